@@ -1,0 +1,7 @@
+#include "dzObserverAble.h"
+
+namespace dzCommand {
+
+dzObserverAble::~dzObserverAble() = default;
+
+} // namespace dzCommand

@@ -1,0 +1,60 @@
+#ifndef DZTOKENIZER_P_H
+#define DZTOKENIZER_P_H
+
+//
+//  This file is not part of the public interface. It may change from version to version.
+//
+
+#include "dzToken.h"
+
+#include <QHash>
+#include <QList>
+#include <QRegExp>
+#include <QStringList>
+#include <QStringView>
+#include <QVector>
+
+namespace dzParser {
+
+// Turns every space between double quotes into a backslash and a space and drops the quotes.
+QString escapeQuotedSpaces(const QString &text);
+
+// The tokenizer of a parser, with an index over its token descriptions. Each step yields the
+// longest non-empty prefix that some description matches exactly, ties to the description nearest
+// the front, as trying every description on every prefix would; the index only avoids the work
+// that cannot change that outcome:
+// - a plain word "^word$" matches exactly its word, so all of them are one hash look-up per
+//   distinct word length;
+// - the standard Path, Name, Number and UnitSystem patterns are recognised and measured by linear
+//   scanners;
+// - any other pattern is probed from the longest prefix down, and only with lengths that could
+//   still win.
+class dzTokenizer
+{
+public:
+    explicit dzTokenizer(const QList<dzToken> &descriptions);
+
+    bool tokenize(const QString &line, QList<dzToken> &tokens, QString &status);
+
+private:
+    enum Matcher { GeneralMatcher, PathMatcher, NameMatcher, NumberMatcher, UnitSystemMatcher };
+
+    struct Entry
+    {
+        int index;
+        Matcher matcher;
+        QRegExp regexp; // a private copy, since matching changes a QRegExp's captures
+    };
+
+    int longestMatch(const QString &working, int pos, int end, int *index);
+
+    QList<dzToken> m_descriptions;
+    QStringList m_words; // keeps the texts that m_literals views alive
+    QHash<QStringView, int> m_literals; // word -> index of the front-most description
+    QVector<int> m_literalLengths; // distinct, longest first
+    QVector<Entry> m_others; // front first
+};
+
+} // namespace dzParser
+
+#endif // DZTOKENIZER_P_H

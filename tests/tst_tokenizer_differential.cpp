@@ -1,0 +1,240 @@
+// The tokenizer against its plain definition, on generated lines and description sets.
+
+#include "dzTestSupport.h"
+
+#include <QtTest>
+
+#include <random>
+
+using namespace dzCommand;
+using dzParser::dzToken;
+using dzParser::dzTokenizerTestAccess;
+using Template = dzParser::dzCommandParserTemplate<e_TokenType>;
+
+namespace {
+
+#ifdef DZ_SANITIZED_BUILD
+const int s_scale = 4; // the sanitizers make every match several times slower
+#else
+const int s_scale = 1;
+#endif
+
+const QString s_alphabet = QString::fromUtf8("abcdeEfopnrxyzABCXZ0123456789_.-+(),:/\\ \t\"éßЖ") + QChar(0x0301)
+        + QChar(0x0663); // a combining mark and an Arabic-Indic digit
+
+class Generator
+{
+public:
+    explicit Generator(unsigned seed)
+        : m_engine(seed)
+    {
+    }
+
+    int number(int below) { return std::uniform_int_distribution<int>(0, below - 1)(m_engine); }
+
+    QString line(int maxLength)
+    {
+        static const char *const words[] = {"open",  "read", "project", "(2,3)", "C:/", "1.5e3",
+                                            "\"a b\"", "geometry", "12", "wait", "-", "e+"};
+        QString text;
+        const int length = number(maxLength + 1);
+        while (text.size() < length) {
+            if (number(4) == 0)
+                text += QString::fromLatin1(words[number(int(sizeof(words) / sizeof(*words)))]);
+            else
+                text += s_alphabet.at(number(s_alphabet.size()));
+        }
+        return text;
+    }
+
+    QRegExp pattern()
+    {
+        static const char *const pieces[] = {
+                "a",    "b",      "[a-c]", "\\w",    "\\d",      "\\s",  ".",     "(a|bc)",
+                "x*",   "[0-9]+", "o?",    "(ab)+", "(?=a)",   "(?!b)", "(a)\\1", "^",
+                "$",    "\\\\ ", "[^ ]",  "e{1,2}", "(\\w|-)+", "\\(",   "\"",    "[(]",
+                "(",    "[a",     "\\b",   "|"};
+        QString text;
+        const int count = 1 + number(4);
+        for (int i = 0; i < count; ++i)
+            text += QString::fromLatin1(pieces[number(int(sizeof(pieces) / sizeof(*pieces)))]);
+        QRegExp regexp(text, number(5) == 0 ? Qt::CaseInsensitive : Qt::CaseSensitive,
+                       number(8) == 0 ? QRegExp::Wildcard : QRegExp::RegExp);
+        regexp.setMinimal(number(6) == 0);
+        return regexp;
+    }
+
+private:
+    std::mt19937 m_engine;
+};
+
+struct Outcome
+{
+    bool ok;
+    QString status;
+    QList<dzToken> tokens;
+};
+
+Outcome fast(Template &parser, const QString &line)
+{
+    Outcome out;
+    out.ok = dzTokenizerTestAccess::tokenize(parser, line, out.tokens, out.status);
+    return out;
+}
+
+Outcome reference(const QList<dzToken> &descriptions, const QString &line)
+{
+    Outcome out;
+    out.ok = dzTest::referenceTokenize(descriptions, line, out.tokens, out.status);
+    return out;
+}
+
+// Kind, text and pattern of every token, and the status text, must all be the same.
+bool same(const Outcome &a, const Outcome &b)
+{
+    if (a.ok != b.ok || a.status != b.status || a.tokens.size() != b.tokens.size())
+        return false;
+    for (int i = 0; i < a.tokens.size(); ++i) {
+        if (a.tokens.at(i).type != b.tokens.at(i).type || a.tokens.at(i).text != b.tokens.at(i).text
+            || !(a.tokens.at(i).regexp == b.tokens.at(i).regexp))
+            return false;
+    }
+    return true;
+}
+
+QString show(const QString &line, const Outcome &fastOutcome, const Outcome &referenceOutcome)
+{
+    QString text = QStringLiteral("line «%1» (%2)\n  fast:      %3 [%4]\n  reference: %5 [%6]")
+                           .arg(line,
+                                QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(line.utf16()),
+                                                               line.size() * 2)
+                                                            .toHex()),
+                                dzTest::describe(fastOutcome.tokens), fastOutcome.status,
+                                dzTest::describe(referenceOutcome.tokens), referenceOutcome.status);
+    return text;
+}
+
+// The parser an application has: converters for every kind, and a few type words.
+dzCommandParser standardParser()
+{
+    dzCommandParser parser;
+    for (int kind = Exit; kind <= WriteInput; ++kind)
+        parser.prependCommandConverter(new dzTest::RecordingConverter(e_CommandType(kind)));
+    for (const char *word : {"project", "geometry", "trajectory", "material", "nodeset"})
+        parser.addNewTypeToken(QString::fromLatin1(word));
+    return parser;
+}
+
+} // namespace
+
+class tst_TokenizerDifferential : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void standardSetUp();
+    void extraDescriptions();
+    void randomPatterns();
+    void standardPatternsWithOtherSettings();
+};
+
+static void compareMany(dzCommandParser &parser, Generator &generator, int lines, int maxLength)
+{
+    const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
+    for (int i = 0; i < lines; ++i) {
+        const QString line = generator.line(maxLength);
+        QList<dzToken> tokens;
+        Outcome f;
+        f.ok = dzTokenizerTestAccess::tokenize(parser, line, f.tokens, f.status);
+        const Outcome r = reference(descriptions, line);
+        if (!same(f, r))
+            QFAIL(qPrintable(show(line, f, r)));
+    }
+}
+
+void tst_TokenizerDifferential::standardSetUp()
+{
+    dzCommandParser parser = standardParser();
+    Generator generator(20261223);
+    compareMany(parser, generator, 150000 / s_scale, 24);
+    compareMany(parser, generator, 2000 / s_scale, 120);
+}
+
+void tst_TokenizerDifferential::extraDescriptions()
+{
+    dzCommandParser parser = standardParser();
+    // Literal words that overlap the standard kinds and each other, a repeated word, an empty
+    // one, and words that only look literal.
+    for (const char *word : {"abc", "ab", "12", "C", "open", "(2,3)", "a.b", "", "x+", "abc",
+                             "é", "e\\", "[a]"})
+        parser.addNewTypeToken(QString::fromUtf8(word));
+    Generator generator(7);
+    compareMany(parser, generator, 60000 / s_scale, 24);
+}
+
+void tst_TokenizerDifferential::randomPatterns()
+{
+    Generator generator(42);
+    for (int set = 0; set < 1500 / s_scale; ++set) {
+        Template parser;
+        const bool withStandard = generator.number(2) == 0;
+        if (withStandard) {
+            // The standard descriptions, behind or between the random ones.
+            const QList<dzToken> standard = dzTokenizerTestAccess::descriptions(dzCommandParser());
+            for (int i = standard.size() - 1; i >= 0; --i)
+                parser.prependTokenDescription(standard.at(i).type, standard.at(i).regexp);
+        }
+        const int count = 1 + generator.number(4);
+        for (int i = 0; i < count; ++i)
+            parser.prependTokenDescription(e_TokenType(generator.number(6)), generator.pattern());
+        if (generator.number(2) == 0)
+            parser.prependTokenDescription(TypeWord, QRegExp(QStringLiteral("^ab$")));
+        const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
+        for (int i = 0; i < 40; ++i) {
+            const QString line = generator.line(16);
+            const Outcome f = fast(parser, line);
+            const Outcome r = reference(descriptions, line);
+            if (!same(f, r)) {
+                QStringList patterns;
+                for (const dzToken &d : descriptions)
+                    patterns << d.regexp.pattern();
+                QFAIL(qPrintable(show(line, f, r) + QStringLiteral("\n  patterns: ")
+                                 + patterns.join(QStringLiteral("  ~  "))));
+            }
+        }
+    }
+}
+
+// A standard pattern that is case-insensitive, minimal or of another syntax is not the standard
+// description and must be matched as any other pattern would be.
+void tst_TokenizerDifferential::standardPatternsWithOtherSettings()
+{
+    const QList<dzToken> standard = dzTokenizerTestAccess::descriptions(dzCommandParser());
+    Generator generator(5);
+    for (int variant = 0; variant < 4; ++variant) {
+        Template parser;
+        for (int i = standard.size() - 1; i >= 0; --i) {
+            QRegExp regexp = standard.at(i).regexp;
+            if (variant == 0)
+                regexp.setCaseSensitivity(Qt::CaseInsensitive);
+            else if (variant == 1)
+                regexp.setMinimal(true);
+            else if (variant == 2)
+                regexp.setPatternSyntax(QRegExp::RegExp2);
+            else
+                regexp.setPattern(QLatin1Char('^') + regexp.pattern());
+            parser.prependTokenDescription(standard.at(i).type, regexp);
+        }
+        const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
+        for (int i = 0; i < 3000 / s_scale; ++i) {
+            const QString line = generator.line(16);
+            const Outcome f = fast(parser, line);
+            const Outcome r = reference(descriptions, line);
+            if (!same(f, r))
+                QFAIL(qPrintable(show(line, f, r)));
+        }
+    }
+}
+
+QTEST_APPLESS_MAIN(tst_TokenizerDifferential)
+#include "tst_tokenizer_differential.moc"
