@@ -1,0 +1,240 @@
+#include "dzTestSupport.h"
+
+#include <QtTest>
+
+using namespace dzCommand;
+using dzTest::RecordingCommand;
+using dzTest::RecordingObserver;
+
+namespace {
+
+QStringList s_debugLines;
+
+void captureDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtDebugMsg)
+        s_debugLines.append(message);
+}
+
+class DebugCapture
+{
+public:
+    DebugCapture()
+        : m_previous(qInstallMessageHandler(captureDebug))
+    {
+        s_debugLines.clear();
+    }
+    ~DebugCapture() { qInstallMessageHandler(m_previous); }
+
+private:
+    QtMessageHandler m_previous;
+};
+
+} // namespace
+
+class tst_Commands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void messagePublishes();
+    void messageWithoutPublisher_data();
+    void messageWithoutPublisher();
+    void messageUndoAndSendMessageDoNothing();
+    void messageCopies();
+    void unlinking();
+    void newCommandHasNoPublisher();
+    void macroRunsChildrenAsOneStep();
+    void macroRollsBackWhenAChildFails();
+    void macroUndo();
+    void emptyMacro();
+    void macroThroughProcessor();
+};
+
+void tst_Commands::messagePublishes()
+{
+    QStringList log;
+    RecordingObserver observer(QStringLiteral("o"), &log);
+    dzPublisher publisher;
+    publisher.registerObserver(&observer);
+    dzComMessage message(QStringLiteral("T"), Error);
+    message.setPublisher(&publisher);
+    DebugCapture capture;
+    QVERIFY(!message.execute(true));
+    QVERIFY(!message.execute(false));
+    QCOMPARE(log, (QStringList{"o:3:T", "o:3:T"}));
+    QVERIFY(s_debugLines.isEmpty());
+}
+
+void tst_Commands::messageWithoutPublisher_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("error") << 3 << "T" << "error: T";
+    QTest::newRow("warning") << 2 << "careful" << "warning: careful";
+    QTest::newRow("information") << 1 << "fyi" << "info: fyi";
+    QTest::newRow("kind 0") << 0 << "zero" << "info: zero";
+    QTest::newRow("kind 7") << 7 << "seven" << "info: seven";
+    QTest::newRow("empty text") << 3 << "" << "error: ";
+    QTest::newRow("quotes and a line feed are written as they are")
+            << 3 << "error:\n\"x\" is not" << "error: error:\n\"x\" is not";
+}
+
+void tst_Commands::messageWithoutPublisher()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    dzComMessage message(text, e_MessageType(kind));
+    DebugCapture capture;
+    QVERIFY(!message.execute(true));
+    QCOMPARE(s_debugLines, (QStringList{"dzComMessage: No Publisher", line}));
+    QCOMPARE(int(message.getType()), kind);
+}
+
+void tst_Commands::messageUndoAndSendMessageDoNothing()
+{
+    QStringList log;
+    RecordingObserver observer(QStringLiteral("o"), &log);
+    dzPublisher publisher;
+    publisher.registerObserver(&observer);
+    dzComMessage message(QStringLiteral("T"), Warning);
+    message.setPublisher(&publisher);
+    DebugCapture capture;
+    QVERIFY(!message.undo());
+    message.sendMessage(QStringLiteral("other"), Error);
+    QVERIFY(log.isEmpty());
+    QVERIFY(s_debugLines.isEmpty());
+    QCOMPARE(message.getType(), Warning);
+}
+
+void tst_Commands::messageCopies()
+{
+    QStringList log;
+    RecordingObserver observer(QStringLiteral("o"), &log);
+    dzPublisher publisher;
+    publisher.registerObserver(&observer);
+    dzComMessage message(QStringLiteral("T"), Information);
+    message.setPublisher(&publisher);
+    dzComMessage copy(message);
+    dzComMessage assigned(QStringLiteral("other"), Error);
+    assigned = message;
+    copy.execute(false);
+    assigned.execute(false);
+    QCOMPARE(log, (QStringList{"o:1:T", "o:1:T"}));
+}
+
+void tst_Commands::unlinking()
+{
+    dzPublisher publisher;
+    dzComMessage message(QStringLiteral("T"), Error);
+    message.setPublisher(&publisher);
+    message.setPublisher(nullptr);
+    DebugCapture capture;
+    message.execute(false);
+    QCOMPARE(s_debugLines.size(), 2);
+}
+
+void tst_Commands::newCommandHasNoPublisher()
+{
+    RecordingCommand command(QStringLiteral("c"), nullptr);
+    QVERIFY(!command.linkedPublisher());
+    dzPublisher publisher;
+    command.setPublisher(&publisher);
+    QCOMPARE(command.linkedPublisher(), &publisher);
+    RecordingCommand copy(command);
+    QCOMPARE(copy.linkedPublisher(), &publisher);
+}
+
+namespace {
+
+struct Macro
+{
+    QStringList log;
+    int deletions = 0;
+    dzMacroCommand *group = new dzMacroCommand;
+    QList<RecordingCommand *> children;
+
+    explicit Macro(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto *child = new RecordingCommand(QString(QLatin1Char('a' + i)), &log, &deletions);
+            children << child;
+            group->append(child);
+        }
+    }
+};
+
+} // namespace
+
+void tst_Commands::macroRunsChildrenAsOneStep()
+{
+    Macro m(3);
+    dzPublisher publisher;
+    m.group->setPublisher(&publisher);
+    m.group->append(nullptr);
+    QCOMPARE(m.group->count(), 3);
+    QVERIFY(m.group->execute(true));
+    QCOMPARE(m.log, (QStringList{"a.execute(true)", "b.execute(true)", "c.execute(true)"}));
+    for (RecordingCommand *child : qAsConst(m.children))
+        QCOMPARE(child->linkedPublisher(), &publisher);
+    delete m.group;
+    QCOMPARE(m.deletions, 3);
+}
+
+void tst_Commands::macroRollsBackWhenAChildFails()
+{
+    Macro m(3);
+    m.children.at(1)->executeResult = false;
+    QVERIFY(!m.group->execute(false));
+    QCOMPARE(m.log, (QStringList{"a.execute(false)", "b.execute(false)", "a.undo"}));
+    delete m.group;
+    QCOMPARE(m.deletions, 3);
+}
+
+void tst_Commands::macroUndo()
+{
+    Macro m(3);
+    QVERIFY(m.group->execute(true));
+    m.log.clear();
+    QVERIFY(m.group->undo());
+    QCOMPARE(m.log, (QStringList{"c.undo", "b.undo", "a.undo"}));
+    m.children.at(2)->undoResult = false;
+    m.log.clear();
+    QVERIFY(!m.group->undo());
+    QCOMPARE(m.log, (QStringList{"c.undo", "b.undo", "a.undo"}));
+    delete m.group;
+}
+
+void tst_Commands::emptyMacro()
+{
+    dzMacroCommand group;
+    QCOMPARE(group.count(), 0);
+    QVERIFY(!group.execute(true));
+    QVERIFY(!group.undo());
+}
+
+void tst_Commands::macroThroughProcessor()
+{
+    Macro m(2);
+    QStringList heard;
+    RecordingObserver observer(QStringLiteral("o"), &heard);
+    m.children.at(0)->executeMessage = QStringLiteral("a ran");
+    {
+        dzCommandProcessor processor;
+        processor.registerObserver(&observer);
+        QVERIFY(processor.execute(m.group, true));
+        QCOMPARE(processor.undoCount(), 1);
+        processor.undoLast(1);
+        processor.redoLast(1);
+        QCOMPARE(m.log, (QStringList{"a.execute(true)", "b.execute(true)", "b.undo", "a.undo",
+                                     "a.execute(false)", "b.execute(false)"}));
+    }
+    QCOMPARE(heard, (QStringList{"o:1:a ran", "o:1:a ran"}));
+    QCOMPARE(m.deletions, 2);
+}
+
+QTEST_APPLESS_MAIN(tst_Commands)
+#include "tst_commands.moc"
