@@ -1,8 +1,10 @@
 #ifndef DZCOMMANDMANAGER_H
 #define DZCOMMANDMANAGER_H
 
+#include "dzToken.h"
 #include "dzcommandcore_export.h"
 
+#include <QList>
 #include <QString>
 
 namespace dzCommand {
@@ -23,7 +25,7 @@ public:
     virtual bool openObject(const QString &objectType, const QString &path,
                             const QString &unitSystem) = 0;
     virtual bool startProcess(const QString &name) = 0;
-    virtual bool listTokens(const QString &line) = 0;
+    virtual bool listTokens(const QList<dzParser::dzToken> &tokens) = 0;
     virtual bool renameObject(const QString &oldName, const QString &newName) = 0;
     virtual bool sweepProcess(const QString &name) = 0;
     virtual bool cleanupProcess(const QString &name) = 0;

@@ -1,0 +1,104 @@
+#include "dzLineReader.h"
+
+#include <editline/readline.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const int s_historySize = 1000;
+
+// libedit's completion hooks are plain functions, so the one terminal reader's state lives here.
+dzLineReader::Completer s_completer;
+QList<QByteArray> s_matches;
+int s_nextMatch = 0;
+
+char *nextMatch(const char *, int state)
+{
+    if (state == 0)
+        s_nextMatch = 0;
+    if (s_nextMatch >= s_matches.size())
+        return nullptr;
+    return strdup(s_matches.at(s_nextMatch++).constData());
+}
+
+char **complete(const char *text, int, int)
+{
+    const QString before = QString::fromUtf8(rl_line_buffer, rl_point);
+    // Inside an open quote a path is being typed: libedit completes file names.
+    if (before.count(QLatin1Char('"')) % 2 != 0) {
+        rl_attempted_completion_over = 0;
+        return nullptr;
+    }
+    rl_attempted_completion_over = 1;
+    s_matches.clear();
+    for (const QString &candidate : s_completer(before))
+        s_matches.append(candidate.toUtf8());
+    if (s_matches.isEmpty())
+        return nullptr;
+    return rl_completion_matches(text, nextMatch);
+}
+
+} // namespace
+
+dzLineReader::dzLineReader(const QString &prompt, const QString &historyFile, Completer completer)
+    : m_terminal(true)
+    , m_prompt(prompt.toUtf8())
+    , m_historyFile(historyFile.toLocal8Bit())
+{
+    s_completer = std::move(completer);
+    rl_readline_name = const_cast<char *>("dzconsole");
+    rl_basic_word_break_characters = " \t\n";
+    rl_attempted_completion_function = complete;
+    using_history();
+    stifle_history(s_historySize);
+    if (!m_historyFile.isEmpty())
+        read_history(m_historyFile.constData());
+}
+
+dzLineReader::dzLineReader(std::FILE *file)
+    : m_terminal(false)
+    , m_file(file)
+{
+}
+
+dzLineReader::~dzLineReader()
+{
+    if (m_terminal) {
+        if (!m_historyFile.isEmpty()) {
+            write_history(m_historyFile.constData());
+            history_truncate_file(m_historyFile.constData(), s_historySize);
+        }
+        rl_attempted_completion_function = nullptr;
+        s_completer = nullptr;
+    }
+}
+
+bool dzLineReader::readLine(QString *line)
+{
+    if (m_terminal) {
+        char *input = readline(m_prompt.constData());
+        if (!input)
+            return false;
+        *line = QString::fromUtf8(input);
+        if (*input)
+            add_history(input);
+        std::free(input);
+        return true;
+    }
+
+    char *buffer = nullptr;
+    size_t capacity = 0;
+    const ssize_t length = getline(&buffer, &capacity, m_file);
+    if (length < 0) {
+        std::free(buffer);
+        return false;
+    }
+    QByteArray bytes(buffer, int(length));
+    std::free(buffer);
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    *line = QString::fromUtf8(bytes);
+    return true;
+}
