@@ -61,7 +61,7 @@ private:
     friend class dzTokenizerTestAccess;
 };
 
-extern template class dzCommandParserTemplate<dzCommand::e_TokenType>;
+extern template class DZCOMMANDCORE_EXPORT dzCommandParserTemplate<dzCommand::e_TokenType>;
 
 } // namespace dzParser
 
