@@ -87,7 +87,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_seconds[QString::fromStdString(run.benchmark_name())] = run.GetAdjustedRealTime();
+                m_seconds[QString::fromStdString(run.run_name.function_name)] = run.GetAdjustedRealTime();
         }
     }
     void Finalize() override
@@ -99,7 +99,6 @@ public:
                 continue;
             const QString name = it.key().mid(5);
             const QString reference = QStringLiteral("reference/") + name;
-            const QString unit = QStringLiteral(" ns");
             if (m_seconds.contains(reference)) {
                 std::printf("%-36s %11.0f ns %11.0f ns %9.0fx\n", qPrintable(name), it.value(),
                             m_seconds.value(reference), m_seconds.value(reference) / it.value());

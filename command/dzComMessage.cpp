@@ -9,8 +9,7 @@ namespace dzCommand {
 dzComMessage::dzComMessage(const QString &text, e_MessageType kind)
     : m_text(text)
     , m_kind(kind)
-{
-}
+{ }
 
 dzComMessage::dzComMessage(const dzComMessage &other) = default;
 dzComMessage &dzComMessage::operator=(const dzComMessage &other) = default;

@@ -4,8 +4,7 @@ namespace dzCommand {
 
 dzCommandAble::dzCommandAble()
     : m_publisher(nullptr)
-{
-}
+{ }
 
 dzCommandAble::dzCommandAble(const dzCommandAble &other) = default;
 dzCommandAble &dzCommandAble::operator=(const dzCommandAble &other) = default;

@@ -1,6 +1,6 @@
 #include "dzCommandParser.h"
 
-#include <algorithm>
+#include "dzTokenizer_p.h"
 
 namespace dzCommand {
 
@@ -9,11 +9,6 @@ namespace {
 QRegExp standardRegExp(const QString &pattern)
 {
     return QRegExp(pattern, Qt::CaseSensitive, QRegExp::RegExp);
-}
-
-bool hasRegExpMeaning(QChar c)
-{
-    return QStringView(u"\\^$.|?*+()[]{}").contains(c);
 }
 
 } // namespace
@@ -31,18 +26,14 @@ dzCommandParser::~dzCommandParser() = default;
 // Name and a plain number a Number rather than a Path, while a longer match still wins.
 void dzCommandParser::initStandardToken()
 {
-    m_parser.prependTokenDescription(
-            Path,
-            standardRegExp(QStringLiteral("([a-zA-Z]:(\\\\|/))?((\\w|\\.|(\\\\|/) |-|\\(|\\))+"
-                                          "(\\\\|/))*(\\w|\\.|(\\\\|/) |-|\\(|\\))+")));
+    m_parser.prependTokenDescription(Path,
+                                     standardRegExp(QLatin1String(dzParser::standardPathPattern)));
     m_parser.prependTokenDescription(Name,
-                                     standardRegExp(QStringLiteral("[a-zA-Z][a-zA-Z0-9\\-\\_]*")));
+                                     standardRegExp(QLatin1String(dzParser::standardNamePattern)));
     m_parser.prependTokenDescription(
-            Number,
-            standardRegExp(QStringLiteral(
-                    "(\\+|-)?((\\.[0-9]+)|([0-9]+(\\.[0-9]*)?))([eE](\\+|-)?[0-9]+)?")));
-    m_parser.prependTokenDescription(UnitSystem,
-                                     standardRegExp(QStringLiteral("\\([0-9]+[,]{1}[0-9]+\\)")));
+            Number, standardRegExp(QLatin1String(dzParser::standardNumberPattern)));
+    m_parser.prependTokenDescription(
+            UnitSystem, standardRegExp(QLatin1String(dzParser::standardUnitSystemPattern)));
 }
 
 void dzCommandParser::addNewTypeToken(const QString &word)
@@ -94,14 +85,11 @@ QStringList dzCommandParser::completions(const QString &line) const
     } else {
         // Only a type word whose pattern is one fixed text can be offered as that text.
         for (const dzParser::dzToken &description : m_parser.m_descriptions) {
-            if (description.type != TypeWord)
-                continue;
-            const QString pattern = description.regexp.pattern();
-            const QStringView word = QStringView(pattern).mid(1, pattern.size() - 2);
-            if (word.isEmpty() || std::any_of(word.begin(), word.end(), hasRegExpMeaning))
-                continue;
-            if (word.startsWith(typed))
-                candidates.append(word.toString());
+            QString word;
+            if (description.type == TypeWord
+                && dzParser::plainWord(description.regexp.pattern(), &word) && !word.isEmpty()
+                && word.startsWith(typed))
+                candidates.append(word);
         }
     }
     candidates.sort();

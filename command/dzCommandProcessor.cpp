@@ -56,8 +56,7 @@ public:
 
 dzCommandProcessor::dzCommandProcessor()
     : d(new dzCommandProcessorPrivate)
-{
-}
+{ }
 
 dzCommandProcessor::~dzCommandProcessor()
 {

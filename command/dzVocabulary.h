@@ -32,11 +32,7 @@ enum e_TokenType : int {
     UnitSystem = 5
 };
 
-enum e_MessageType : int {
-    Information = 1,
-    Warning = 2,
-    Error = 3
-};
+enum e_MessageType : int { Information = 1, Warning = 2, Error = 3 };
 
 // The command words of a kind, main word first; empty for a value that is no command kind.
 DZCOMMANDCORE_EXPORT const QStringList commandNames(e_CommandType type);

@@ -74,7 +74,8 @@ void dzConsoleApplication::handleLine(const QString &line)
 void dzConsoleApplication::finishInput()
 {
     if (m_group) {
-        report(QStringLiteral("the input ended inside \\begin; the %1 collected command(s) did not run")
+        report(QStringLiteral(
+                       "the input ended inside \\begin; the %1 collected command(s) did not run")
                        .arg(m_group->count()),
                Warning);
         m_group.reset();
@@ -184,7 +185,9 @@ void dzConsoleApplication::undoRedo(bool undo, int steps)
         if (after > before) {
             to.append(line);
         } else {
-            report(quoted(line) + (undo ? QStringLiteral(" could not be undone") : QStringLiteral(" could not be redone"))
+            report(quoted(line)
+                           + (undo ? QStringLiteral(" could not be undone")
+                                   : QStringLiteral(" could not be redone"))
                            + QStringLiteral(" and has left the history"),
                    Warning);
         }
@@ -219,7 +222,8 @@ void dzConsoleApplication::printTable(const QMap<QString, QString> &table)
         text += QStringLiteral("  ") + it.key().leftJustified(width) + QStringLiteral("  ") + value
                 + QLatin1Char('\n');
     }
-    text += QStringLiteral("Directives: ") + s_directives.join(QStringLiteral(", ")) + QLatin1Char('\n');
+    text += QStringLiteral("Directives: ") + s_directives.join(QStringLiteral(", "))
+            + QLatin1Char('\n');
     m_observer->print(text);
 }
 
@@ -260,11 +264,13 @@ bool dzConsoleApplication::openObject(const QString &objectType, const QString &
     const QFileInfo file(path);
     const QString what = objectType + QLatin1Char(' ') + quoted(path);
     if (!file.exists()) {
-        report(QStringLiteral("cannot open ") + what + QStringLiteral(": there is no such file"), Error);
+        report(QStringLiteral("cannot open ") + what + QStringLiteral(": there is no such file"),
+               Error);
         return false;
     }
     if (!file.isFile() || !file.isReadable()) {
-        report(QStringLiteral("cannot open ") + what + QStringLiteral(": it is not a readable file"),
+        report(QStringLiteral("cannot open ") + what
+                       + QStringLiteral(": it is not a readable file"),
                Error);
         return false;
     }
@@ -276,7 +282,8 @@ bool dzConsoleApplication::openObject(const QString &objectType, const QString &
     }
     m_objects.append({objectType, path, unitSystem});
     report(QStringLiteral("opened ") + what
-                   + (unitSystem.isEmpty() ? QString() : QStringLiteral(" in unit system ") + unitSystem),
+                   + (unitSystem.isEmpty() ? QString()
+                                           : QStringLiteral(" in unit system ") + unitSystem),
            Information);
     return true;
 }
@@ -298,9 +305,11 @@ bool dzConsoleApplication::startProcess(const QString &name)
 {
     const auto it = m_processes.constFind(name);
     if (it != m_processes.constEnd()) {
-        report(it->finished ? QStringLiteral("process %1 has finished; clean it up before starting it again")
-                                      .arg(quoted(name))
-                            : QStringLiteral("process %1 is running already").arg(quoted(name)),
+        report(it->finished
+                       ? QStringLiteral(
+                                 "process %1 has finished; clean it up before starting it again")
+                                 .arg(quoted(name))
+                       : QStringLiteral("process %1 is running already").arg(quoted(name)),
                Error);
         return false;
     }
@@ -372,21 +381,23 @@ bool dzConsoleApplication::writeInputFile(const QString &name, std::optional<QBy
     if (file.exists()) {
         // Kept, so that undo can put back what the file held before.
         if (!file.open(QIODevice::ReadOnly)) {
-            report(QStringLiteral("cannot read %1: %2").arg(quoted(path), file.errorString()), Error);
+            report(QStringLiteral("cannot read %1: %2").arg(quoted(path), file.errorString()),
+                   Error);
             return false;
         }
         *previous = file.readAll();
         file.close();
     }
-    QByteArray content = "# solver input of process " + name.toUtf8() + "\nprocess " + name.toUtf8()
-            + '\n';
+    QByteArray content =
+            "# solver input of process " + name.toUtf8() + "\nprocess " + name.toUtf8() + '\n';
     for (const OpenedObject &object : qAsConst(m_objects)) {
         content += object.type.toUtf8() + " \"" + object.path.toUtf8() + '"';
         if (!object.unitSystem.isEmpty())
             content += ' ' + object.unitSystem.toUtf8();
         content += '\n';
     }
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(content) != content.size()) {
         report(QStringLiteral("cannot write %1: %2").arg(quoted(path), file.errorString()), Error);
         return false;
     }
@@ -397,12 +408,14 @@ bool dzConsoleApplication::writeInputFile(const QString &name, std::optional<QBy
     return true;
 }
 
-bool dzConsoleApplication::removeInputFile(const QString &name, const std::optional<QByteArray> &previous)
+bool dzConsoleApplication::removeInputFile(const QString &name,
+                                           const std::optional<QByteArray> &previous)
 {
     const QString path = inputFilePath(name);
     QFile file(path);
     if (previous) {
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*previous) != previous->size())
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(*previous) != previous->size())
             return false;
         report(QStringLiteral("restored %1").arg(quoted(path)), Information);
         return true;
@@ -429,13 +442,14 @@ bool dzConsoleApplication::cleanupProcess(const QString &name, ProcessSnapshot *
         report(QStringLiteral("there is no process %1 to clean up").arg(quoted(name)), Error);
         return false;
     }
-    *snapshot = ProcessSnapshot{*it, {}};
+    *snapshot = ProcessSnapshot {*it, {}};
     for (const QString &path : it->files) {
         QFile file(path);
         if (!file.exists())
             continue;
         if (!file.open(QIODevice::ReadOnly)) {
-            report(QStringLiteral("cannot read %1: %2").arg(quoted(path), file.errorString()), Error);
+            report(QStringLiteral("cannot read %1: %2").arg(quoted(path), file.errorString()),
+                   Error);
             return false;
         }
         snapshot->fileContents.insert(path, file.readAll());
@@ -456,7 +470,8 @@ bool dzConsoleApplication::restoreProcess(const QString &name, const ProcessSnap
         return false;
     for (auto it = snapshot.fileContents.cbegin(); it != snapshot.fileContents.cend(); ++it) {
         QFile file(it.key());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(it.value()) != it.value().size())
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(it.value()) != it.value().size())
             return false;
     }
     m_processes.insert(name, snapshot.process);

@@ -23,8 +23,7 @@ dzConsoleCommand::dzConsoleCommand(e_CommandType kind, dzConsoleApplication *app
     : m_kind(kind)
     , m_app(app)
     , m_tokens(tokens)
-{
-}
+{ }
 
 void dzConsoleCommand::sendMessage(QString text, e_MessageType kind)
 {
@@ -62,9 +61,10 @@ bool dzConsoleCommand::checkProcessName()
         return fail(QStringLiteral("a process name is missing"));
     const dzToken &name = m_tokens.at(1);
     if (name.type != Name) {
-        return fail(quoted(name.text) + QStringLiteral(" is a ")
-                    + QLatin1String(tokenTypeString(name.type))
-                    + QStringLiteral(", not a process name (a letter, then letters, digits, - or _)"));
+        return fail(
+                quoted(name.text) + QStringLiteral(" is a ")
+                + QLatin1String(tokenTypeString(name.type))
+                + QStringLiteral(", not a process name (a letter, then letters, digits, - or _)"));
     }
     if (m_tokens.size() > 2)
         return fail(QStringLiteral("unexpected ") + quoted(m_tokens.at(2).text)
@@ -102,14 +102,16 @@ bool dzOpenCommand::check()
     if (m_tokens.size() < 3 || (m_tokens.at(2).type != Path && m_tokens.at(2).type != Name))
         return fail(QStringLiteral("a file path is expected after ") + quoted(m_tokens.at(1).text));
     const QString type = m_tokens.at(1).text;
-    const bool needsUnits = type == QLatin1String("geometry") || type == QLatin1String("trajectory");
+    const bool needsUnits =
+            type == QLatin1String("geometry") || type == QLatin1String("trajectory");
     if (m_tokens.size() < 4) {
         if (needsUnits)
             return fail(QStringLiteral("a unit system such as (2,3) is required for ") + type);
         return true;
     }
     if (m_tokens.at(3).type != UnitSystem)
-        return fail(quoted(m_tokens.at(3).text) + QStringLiteral(" is not a unit system such as (2,3)"));
+        return fail(quoted(m_tokens.at(3).text)
+                    + QStringLiteral(" is not a unit system such as (2,3)"));
     return checkNoMoreThan(4);
 }
 

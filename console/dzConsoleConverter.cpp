@@ -3,8 +3,7 @@
 dzConsoleConverter::dzConsoleConverter(dzCommand::e_CommandType kind, Factory factory)
     : m_kind(kind)
     , m_factory(std::move(factory))
-{
-}
+{ }
 
 dzCommand::e_CommandType dzConsoleConverter::commandType() const
 {

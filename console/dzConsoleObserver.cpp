@@ -10,8 +10,7 @@ dzConsoleObserver::dzConsoleObserver(std::FILE *out, bool terminal, bool colour)
     : m_out(out)
     , m_terminal(terminal)
     , m_colour(colour)
-{
-}
+{ }
 
 void dzConsoleObserver::receiveMessage(QString text, e_MessageType kind)
 {

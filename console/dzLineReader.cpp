@@ -60,8 +60,7 @@ dzLineReader::dzLineReader(const QString &prompt, const QString &historyFile, Co
 dzLineReader::dzLineReader(std::FILE *file)
     : m_terminal(false)
     , m_file(file)
-{
-}
+{ }
 
 dzLineReader::~dzLineReader()
 {

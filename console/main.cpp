@@ -28,11 +28,13 @@ int main(int argc, char **argv)
     cli.addVersionOption();
     const QCommandLineOption workdirOption(
             QStringLiteral("workdir"),
-            QStringLiteral("The folder that processes write their files into (default: the current folder)."),
+            QStringLiteral("The folder that processes write their files into (default: the current "
+                           "folder)."),
             QStringLiteral("folder"), QStringLiteral("."));
     const QCommandLineOption stopOption(
             QStringLiteral("stop-on-error"),
-            QStringLiteral("End at the first error, with exit status 1 (scripts and piped input)."));
+            QStringLiteral(
+                    "End at the first error, with exit status 1 (scripts and piped input)."));
     cli.addOption(workdirOption);
     cli.addOption(stopOption);
     cli.addPositionalArgument(QStringLiteral("script"),
@@ -73,10 +75,13 @@ int main(int argc, char **argv)
         std::unique_ptr<dzLineReader> reader;
         if (interactive) {
             const QString home = QDir::homePath();
-            const QString history = home.isEmpty() ? QString() : home + QStringLiteral("/.dzconsole_history");
-            reader.reset(new dzLineReader(QStringLiteral("dz> "), history,
-                                          [&console](const QString &line) { return console.completions(line); }));
-            std::printf("dzconsole %s: type help for the commands, exit to leave.\n", DZCOMMANDCORE_VERSION_STRING);
+            const QString history =
+                    home.isEmpty() ? QString() : home + QStringLiteral("/.dzconsole_history");
+            reader.reset(new dzLineReader(
+                    QStringLiteral("dz> "), history,
+                    [&console](const QString &line) { return console.completions(line); }));
+            std::printf("dzconsole %s: type help for the commands, exit to leave.\n",
+                        DZCOMMANDCORE_VERSION_STRING);
         } else {
             reader.reset(new dzLineReader(input));
         }

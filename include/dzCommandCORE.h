@@ -8,12 +8,12 @@
 
 #include "dzVocabulary.h"
 
+#include "dzCommandParserTemplate.h"
 #include "dzToken.h"
 #include "dzTokenConverter.h"
-#include "dzCommandParserTemplate.h"
 
-#include "dzCommandAble.h"
 #include "dzComMessage.h"
+#include "dzCommandAble.h"
 #include "dzCommandManager.h"
 #include "dzCommandParser.h"
 #include "dzCommandProcessor.h"

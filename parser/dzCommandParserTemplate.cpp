@@ -14,8 +14,7 @@ template<typename TokenType>
 dzCommandParserTemplate<TokenType>::dzCommandParserTemplate(const dzCommandParserTemplate &other)
     : m_descriptions(other.m_descriptions)
     , m_converters(other.m_converters)
-{
-}
+{ }
 
 template<typename TokenType>
 dzCommandParserTemplate<TokenType> &
@@ -53,7 +52,8 @@ void dzCommandParserTemplate<TokenType>::prependCommandConverter(
     const QStringList words = dzCommand::commandNames(converter->commandType());
     for (const QString &word : words) {
         prependTokenDescription(
-                kind, QRegExp(QStringLiteral("^%1$").arg(word), Qt::CaseSensitive, QRegExp::RegExp));
+                kind,
+                QRegExp(QStringLiteral("^%1$").arg(word), Qt::CaseSensitive, QRegExp::RegExp));
     }
     m_converters.append(QSharedPointer<dzTokenConverter<TokenType>>(converter));
 }
@@ -86,8 +86,8 @@ dzCommand::dzCommandAble *dzCommandParserTemplate<TokenType>::parse(const QStrin
 }
 
 template<typename TokenType>
-QMap<QString, QString> dzCommandParserTemplate<TokenType>::helpTable(
-        const QString (*text)(dzCommand::e_CommandType)) const
+QMap<QString, QString>
+dzCommandParserTemplate<TokenType>::helpTable(const QString (*text)(dzCommand::e_CommandType)) const
 {
     QMap<QString, QString> table;
     for (const auto &converter : m_converters) {

@@ -5,8 +5,7 @@ namespace dzParser {
 dzToken::dzToken(dzCommand::e_TokenType type, const QRegExp &regexp)
     : type(type)
     , regexp(regexp)
-{
-}
+{ }
 
 // Probing from the longest prefix down finds the same prefix as trying every length upwards,
 // and stops at the first match.

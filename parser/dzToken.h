@@ -13,7 +13,8 @@ namespace dzParser {
 class DZCOMMANDCORE_EXPORT dzToken
 {
 public:
-    dzToken(dzCommand::e_TokenType type = dzCommand::CommandWord, const QRegExp &regexp = QRegExp());
+    dzToken(dzCommand::e_TokenType type = dzCommand::CommandWord,
+            const QRegExp &regexp = QRegExp());
 
     // Stores the longest non-empty prefix of text that regexp matches exactly, and returns its
     // length (0 when no prefix matches).

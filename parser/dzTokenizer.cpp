@@ -6,13 +6,6 @@ namespace dzParser {
 
 namespace {
 
-const QLatin1String s_pathPattern(
-        "([a-zA-Z]:(\\\\|/))?((\\w|\\.|(\\\\|/) |-|\\(|\\))+(\\\\|/))*(\\w|\\.|(\\\\|/) |-|\\(|\\))+");
-const QLatin1String s_namePattern("[a-zA-Z][a-zA-Z0-9\\-\\_]*");
-const QLatin1String s_numberPattern(
-        "(\\+|-)?((\\.[0-9]+)|([0-9]+(\\.[0-9]*)?))([eE](\\+|-)?[0-9]+)?");
-const QLatin1String s_unitSystemPattern("\\([0-9]+[,]{1}[0-9]+\\)");
-
 inline bool isDigit(QChar c)
 {
     return c.unicode() >= '0' && c.unicode() <= '9';
@@ -88,8 +81,9 @@ int scanName(const QChar *s, int n)
     if (n == 0 || !isAsciiLetter(s[0]))
         return 0;
     int i = 1;
-    while (i < n && (isAsciiLetter(s[i]) || isDigit(s[i]) || s[i].unicode() == '-'
-                     || s[i].unicode() == '_'))
+    while (i < n
+           && (isAsciiLetter(s[i]) || isDigit(s[i]) || s[i].unicode() == '-'
+               || s[i].unicode() == '_'))
         ++i;
     return i;
 }
@@ -150,31 +144,33 @@ int scanUnitSystem(const QChar *s, int n)
 
 bool isOrdinaryRegExp(const QRegExp &regexp)
 {
-    return regexp.patternSyntax() == QRegExp::RegExp && regexp.caseSensitivity() == Qt::CaseSensitive
-            && !regexp.isMinimal();
+    return regexp.patternSyntax() == QRegExp::RegExp
+            && regexp.caseSensitivity() == Qt::CaseSensitive && !regexp.isMinimal();
 }
 
-// The word of "^word$" when no character of it means anything in a regular expression.
+} // namespace
+
+const char standardPathPattern[] = "([a-zA-Z]:(\\\\|/))?((\\w|\\.|(\\\\|/) |-|\\(|\\))+(\\\\|/))*"
+                                   "(\\w|\\.|(\\\\|/) |-|\\(|\\))+";
+const char standardNamePattern[] = "[a-zA-Z][a-zA-Z0-9\\-\\_]*";
+const char standardNumberPattern[] =
+        "(\\+|-)?((\\.[0-9]+)|([0-9]+(\\.[0-9]*)?))([eE](\\+|-)?[0-9]+)?";
+const char standardUnitSystemPattern[] = "\\([0-9]+[,]{1}[0-9]+\\)";
+
 bool plainWord(const QString &pattern, QString *word)
 {
     if (pattern.size() < 2 || !pattern.startsWith(QLatin1Char('^'))
         || !pattern.endsWith(QLatin1Char('$')))
         return false;
     const QStringView inner = QStringView(pattern).mid(1, pattern.size() - 2);
+    const QStringView special(u"\\^$.|?*+()[]{}");
     for (QChar c : inner) {
-        switch (c.unicode()) {
-        case '\\': case '^': case '$': case '.': case '|': case '?': case '*': case '+':
-        case '(': case ')': case '[': case ']': case '{': case '}':
+        if (special.contains(c))
             return false;
-        default:
-            break;
-        }
     }
     *word = inner.toString();
     return true;
 }
-
-} // namespace
 
 QString escapeQuotedSpaces(const QString &text)
 {
@@ -220,16 +216,16 @@ dzTokenizer::dzTokenizer(const QList<dzToken> &descriptions)
                 }
                 continue;
             }
-            if (pattern == s_pathPattern)
+            if (pattern == QLatin1String(standardPathPattern))
                 matcher = PathMatcher;
-            else if (pattern == s_namePattern)
+            else if (pattern == QLatin1String(standardNamePattern))
                 matcher = NameMatcher;
-            else if (pattern == s_numberPattern)
+            else if (pattern == QLatin1String(standardNumberPattern))
                 matcher = NumberMatcher;
-            else if (pattern == s_unitSystemPattern)
+            else if (pattern == QLatin1String(standardUnitSystemPattern))
                 matcher = UnitSystemMatcher;
         }
-        m_others.append(Entry{i, matcher, regexp});
+        m_others.append(Entry {i, matcher, regexp});
     }
     std::sort(m_literalLengths.begin(), m_literalLengths.end(), std::greater<int>());
 }

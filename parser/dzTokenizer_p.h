@@ -19,6 +19,17 @@ namespace dzParser {
 // Turns every space between double quotes into a backslash and a space and drops the quotes.
 QString escapeQuotedSpaces(const QString &text);
 
+// The patterns of the standard token descriptions. The tokenizer knows them by their text, so
+// they are kept here once, for the standard parser to install.
+extern const char standardPathPattern[];
+extern const char standardNamePattern[];
+extern const char standardNumberPattern[];
+extern const char standardUnitSystemPattern[];
+
+// The word of a pattern "^word$" in which no character means anything in a regular expression;
+// false for any other pattern.
+bool plainWord(const QString &pattern, QString *word);
+
 // The tokenizer of a parser, with an index over its token descriptions. Each step yields the
 // longest non-empty prefix that some description matches exactly, ties to the description nearest
 // the front, as trying every description on every prefix would; the index only avoids the work

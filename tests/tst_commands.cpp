@@ -62,7 +62,7 @@ void tst_Commands::messagePublishes()
     DebugCapture capture;
     QVERIFY(!message.execute(true));
     QVERIFY(!message.execute(false));
-    QCOMPARE(log, (QStringList{"o:3:T", "o:3:T"}));
+    QCOMPARE(log, (QStringList {"o:3:T", "o:3:T"}));
     QVERIFY(s_debugLines.isEmpty());
 }
 
@@ -72,14 +72,21 @@ void tst_Commands::messageWithoutPublisher_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("error") << 3 << "T" << "error: T";
-    QTest::newRow("warning") << 2 << "careful" << "warning: careful";
-    QTest::newRow("information") << 1 << "fyi" << "info: fyi";
-    QTest::newRow("kind 0") << 0 << "zero" << "info: zero";
-    QTest::newRow("kind 7") << 7 << "seven" << "info: seven";
-    QTest::newRow("empty text") << 3 << "" << "error: ";
+    QTest::newRow("error") << 3 << "T"
+                           << "error: T";
+    QTest::newRow("warning") << 2 << "careful"
+                             << "warning: careful";
+    QTest::newRow("information") << 1 << "fyi"
+                                 << "info: fyi";
+    QTest::newRow("kind 0") << 0 << "zero"
+                            << "info: zero";
+    QTest::newRow("kind 7") << 7 << "seven"
+                            << "info: seven";
+    QTest::newRow("empty text") << 3 << ""
+                                << "error: ";
     QTest::newRow("quotes and a line feed are written as they are")
-            << 3 << "error:\n\"x\" is not" << "error: error:\n\"x\" is not";
+            << 3 << "error:\n\"x\" is not"
+            << "error: error:\n\"x\" is not";
 }
 
 void tst_Commands::messageWithoutPublisher()
@@ -90,7 +97,7 @@ void tst_Commands::messageWithoutPublisher()
     dzComMessage message(text, e_MessageType(kind));
     DebugCapture capture;
     QVERIFY(!message.execute(true));
-    QCOMPARE(s_debugLines, (QStringList{"dzComMessage: No Publisher", line}));
+    QCOMPARE(s_debugLines, (QStringList {"dzComMessage: No Publisher", line}));
     QCOMPARE(int(message.getType()), kind);
 }
 
@@ -123,7 +130,7 @@ void tst_Commands::messageCopies()
     assigned = message;
     copy.execute(false);
     assigned.execute(false);
-    QCOMPARE(log, (QStringList{"o:1:T", "o:1:T"}));
+    QCOMPARE(log, (QStringList {"o:1:T", "o:1:T"}));
 }
 
 void tst_Commands::unlinking()
@@ -177,7 +184,7 @@ void tst_Commands::macroRunsChildrenAsOneStep()
     m.group->append(nullptr);
     QCOMPARE(m.group->count(), 3);
     QVERIFY(m.group->execute(true));
-    QCOMPARE(m.log, (QStringList{"a.execute(true)", "b.execute(true)", "c.execute(true)"}));
+    QCOMPARE(m.log, (QStringList {"a.execute(true)", "b.execute(true)", "c.execute(true)"}));
     for (RecordingCommand *child : qAsConst(m.children))
         QCOMPARE(child->linkedPublisher(), &publisher);
     delete m.group;
@@ -189,7 +196,7 @@ void tst_Commands::macroRollsBackWhenAChildFails()
     Macro m(3);
     m.children.at(1)->executeResult = false;
     QVERIFY(!m.group->execute(false));
-    QCOMPARE(m.log, (QStringList{"a.execute(false)", "b.execute(false)", "a.undo"}));
+    QCOMPARE(m.log, (QStringList {"a.execute(false)", "b.execute(false)", "a.undo"}));
     delete m.group;
     QCOMPARE(m.deletions, 3);
 }
@@ -200,11 +207,11 @@ void tst_Commands::macroUndo()
     QVERIFY(m.group->execute(true));
     m.log.clear();
     QVERIFY(m.group->undo());
-    QCOMPARE(m.log, (QStringList{"c.undo", "b.undo", "a.undo"}));
+    QCOMPARE(m.log, (QStringList {"c.undo", "b.undo", "a.undo"}));
     m.children.at(2)->undoResult = false;
     m.log.clear();
     QVERIFY(!m.group->undo());
-    QCOMPARE(m.log, (QStringList{"c.undo", "b.undo", "a.undo"}));
+    QCOMPARE(m.log, (QStringList {"c.undo", "b.undo", "a.undo"}));
     delete m.group;
 }
 
@@ -229,10 +236,11 @@ void tst_Commands::macroThroughProcessor()
         QCOMPARE(processor.undoCount(), 1);
         processor.undoLast(1);
         processor.redoLast(1);
-        QCOMPARE(m.log, (QStringList{"a.execute(true)", "b.execute(true)", "b.undo", "a.undo",
-                                     "a.execute(false)", "b.execute(false)"}));
+        QCOMPARE(m.log,
+                 (QStringList {"a.execute(true)", "b.execute(true)", "b.undo", "a.undo",
+                               "a.execute(false)", "b.execute(false)"}));
     }
-    QCOMPARE(heard, (QStringList{"o:1:a ran", "o:1:a ran"}));
+    QCOMPARE(heard, (QStringList {"o:1:a ran", "o:1:a ran"}));
     QCOMPARE(m.deletions, 2);
 }
 

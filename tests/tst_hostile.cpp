@@ -73,16 +73,15 @@ void tst_Hostile::megabyteLines_data()
     QTest::addColumn<int>("count");
 
     QTest::newRow("one name") << repeated(QStringLiteral("a"), s_megabyte) << true << 1;
-    QTest::newRow("quoted path with spaces")
-            << QStringLiteral("open project \"") + repeated(QStringLiteral("dir /"), s_megabyte)
-                       + QStringLiteral("x.stp\"")
-            << true << 3;
-    QTest::newRow("many short tokens") << repeated(QStringLiteral("ab 12 "), s_megabyte) << true
-                                       << 2 * ((s_megabyte + 5) / 6);
+    QTest::newRow("quoted path with spaces") << QStringLiteral("open project \"")
+                    + repeated(QStringLiteral("dir /"), s_megabyte) + QStringLiteral("x.stp\"")
+                                             << true << 3;
+    QTest::newRow("many short tokens")
+            << repeated(QStringLiteral("ab 12 "), s_megabyte) << true << 2 * ((s_megabyte + 5) / 6);
     QTest::newRow("unit systems without separators")
             << repeated(QStringLiteral("(1,2)"), s_megabyte) << true << s_megabyte / 5 + 1;
-    QTest::newRow("fails at the very end") << repeated(QStringLiteral("a/"), s_megabyte) << false
-                                           << 1;
+    QTest::newRow("fails at the very end")
+            << repeated(QStringLiteral("a/"), s_megabyte) << false << 1;
 }
 
 void tst_Hostile::megabyteLines()
@@ -121,15 +120,15 @@ void tst_Hostile::oddCharacters_data()
     const QString spaces = QStringLiteral(" \t\n\v\f\r") + QChar(0x85) + QChar(0xa0) + QChar(0x1680)
             + QChar(0x2000) + QChar(0x2028) + QChar(0x2029) + QChar(0x202f) + QChar(0x3000);
     QTest::newRow("white space of every kind") << spaces << true << "";
-    QTest::newRow("white space between words") << QStringLiteral("ab") + spaces + QStringLiteral("cd")
-                                               << true << "Name:ab | Name:cd";
+    QTest::newRow("white space between words")
+            << QStringLiteral("ab") + spaces + QStringLiteral("cd") << true << "Name:ab | Name:cd";
     QTest::newRow("NUL") << QStringLiteral("open") + QChar(0) + QStringLiteral("x") << false
                          << "CommandWord:open";
     QTest::newRow("control characters") << QStringLiteral("a\x01\x1b[31m") << false << "Name:a";
-    QTest::newRow("lone surrogates") << QString(QChar(0xd800)) + QStringLiteral("a") + QChar(0xdc00)
-                                     << false << "";
-    QTest::newRow("a letter outside the BMP") << QString::fromUtf8("\xf0\x9d\x90\x80") << false
-                                              << "";
+    QTest::newRow("lone surrogates")
+            << QString(QChar(0xd800)) + QStringLiteral("a") + QChar(0xdc00) << false << "";
+    QTest::newRow("a letter outside the BMP")
+            << QString::fromUtf8("\xf0\x9d\x90\x80") << false << "";
     QTest::newRow("replacement characters") << QString::fromUtf8("\xff\xfe abc") << false << "";
 }
 
@@ -170,11 +169,16 @@ void tst_Hostile::backtrackingShapes_data()
 {
     QTest::addColumn<QString>("piece");
     QTest::addColumn<QString>("tail");
-    QTest::newRow("path parts ending in a separator") << "a/" << "%";
-    QTest::newRow("escaped spaces") << "a\\ " << "!";
-    QTest::newRow("digits without a closing parenthesis") << "1" << ",1";
-    QTest::newRow("signs and exponents") << "1e+" << "";
-    QTest::newRow("drive letters") << "C:" << "/";
+    QTest::newRow("path parts ending in a separator") << "a/"
+                                                      << "%";
+    QTest::newRow("escaped spaces") << "a\\ "
+                                    << "!";
+    QTest::newRow("digits without a closing parenthesis") << "1"
+                                                          << ",1";
+    QTest::newRow("signs and exponents") << "1e+"
+                                         << "";
+    QTest::newRow("drive letters") << "C:"
+                                   << "/";
 }
 
 void tst_Hostile::backtrackingShapes()
@@ -191,7 +195,8 @@ void tst_Hostile::backtrackingShapes()
     QCOMPARE(dzTest::describe(shortResult.tokens), dzTest::describe(referenceTokens));
     QCOMPARE(shortResult.status, referenceStatus);
 
-    const Tokenized longResult = tokenize(parser, QLatin1Char('(') + repeated(piece, 400000) + tail);
+    const Tokenized longResult =
+            tokenize(parser, QLatin1Char('(') + repeated(piece, 400000) + tail);
     QCOMPARE(longResult.ok, shortResult.ok);
 }
 

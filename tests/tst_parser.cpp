@@ -38,7 +38,8 @@ QString tokenize(dzCommandParser &parser, const QString &line, bool *ok = nullpt
     const bool result = dzTokenizerTestAccess::tokenize(parser, line, tokens, status);
     if (ok)
         *ok = result;
-    return result ? dzTest::describe(tokens) : QStringLiteral("error at: ") + dzTest::describe(tokens);
+    return result ? dzTest::describe(tokens)
+                  : QStringLiteral("error at: ") + dzTest::describe(tokens);
 }
 
 QStringList patterns(const QList<dzToken> &descriptions)
@@ -83,12 +84,12 @@ void tst_Parser::standardDescriptions()
     dzCommandParser parser;
     const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
     QCOMPARE(patterns(descriptions),
-             (QStringList{
-                     "UnitSystem \\([0-9]+[,]{1}[0-9]+\\)",
-                     "Number (\\+|-)?((\\.[0-9]+)|([0-9]+(\\.[0-9]*)?))([eE](\\+|-)?[0-9]+)?",
-                     "Name [a-zA-Z][a-zA-Z0-9\\-\\_]*",
-                     "Path ([a-zA-Z]:(\\\\|/))?((\\w|\\.|(\\\\|/) |-|\\(|\\))+(\\\\|/))*(\\w|\\.|(\\\\|/) "
-                     "|-|\\(|\\))+"}));
+             (QStringList {"UnitSystem \\([0-9]+[,]{1}[0-9]+\\)",
+                           "Number (\\+|-)?((\\.[0-9]+)|([0-9]+(\\.[0-9]*)?))([eE](\\+|-)?[0-9]+)?",
+                           "Name [a-zA-Z][a-zA-Z0-9\\-\\_]*",
+                           "Path ([a-zA-Z]:(\\\\|/))?((\\w|\\.|(\\\\|/) "
+                           "|-|\\(|\\))+(\\\\|/))*(\\w|\\.|(\\\\|/) "
+                           "|-|\\(|\\))+"}));
     for (const dzToken &d : descriptions) {
         QCOMPARE(d.regexp.caseSensitivity(), Qt::CaseSensitive);
         QCOMPARE(d.regexp.patternSyntax(), QRegExp::RegExp);
@@ -101,22 +102,31 @@ void tst_Parser::standardTokens_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("tokens");
 
-    QTest::newRow("unit system") << "(3,1)" << "UnitSystem:(3,1)";
-    QTest::newRow("unit system with a space") << "(3, 1)" << "error at: Path:(3";
+    QTest::newRow("unit system") << "(3,1)"
+                                 << "UnitSystem:(3,1)";
+    QTest::newRow("unit system with a space") << "(3, 1)"
+                                              << "error at: Path:(3";
     for (const char *name : {"abc", "my_part", "part-2"})
         QTest::addRow("name %s", name) << name << QStringLiteral("Name:") + QLatin1String(name);
     for (const char *number : {"12", "-2", "+5", ".5", "5.", "1.5e3"})
-        QTest::addRow("number %s", number) << number << QStringLiteral("Number:") + QLatin1String(number);
+        QTest::addRow("number %s", number)
+                << number << QStringLiteral("Number:") + QLatin1String(number);
     for (const char *path : {"file.txt", "C:/data/part.stp", "_abc", "3D", "12abc", "1e"})
         QTest::addRow("path %s", path) << path << QStringLiteral("Path:") + QLatin1String(path);
-    QTest::newRow("unquoted space ends a path")
-            << "C:\\dir\\file name.txt" << "Path:C:\\dir\\file | Path:name.txt";
-    QTest::newRow("quoted path") << "\"C:/my dir/file.txt\"" << "Path:C:/my\\ dir/file.txt";
-    QTest::newRow("escaped space typed") << "C:\\dir\\ sub" << "Path:C:\\dir\\ sub";
-    QTest::newRow("quoted name is a path") << "\"my part\"" << "Path:my\\ part";
-    QTest::newRow("absolute path") << "/abs/path" << "error at: ";
-    QTest::newRow("drive alone") << "C:/" << "error at: Name:C";
-    QTest::newRow("non-ASCII letters are word characters") << "Größe.txt" << "Path:Größe.txt";
+    QTest::newRow("unquoted space ends a path") << "C:\\dir\\file name.txt"
+                                                << "Path:C:\\dir\\file | Path:name.txt";
+    QTest::newRow("quoted path") << "\"C:/my dir/file.txt\""
+                                 << "Path:C:/my\\ dir/file.txt";
+    QTest::newRow("escaped space typed") << "C:\\dir\\ sub"
+                                         << "Path:C:\\dir\\ sub";
+    QTest::newRow("quoted name is a path") << "\"my part\""
+                                           << "Path:my\\ part";
+    QTest::newRow("absolute path") << "/abs/path"
+                                   << "error at: ";
+    QTest::newRow("drive alone") << "C:/"
+                                 << "error at: Name:C";
+    QTest::newRow("non-ASCII letters are word characters") << "Größe.txt"
+                                                           << "Path:Größe.txt";
 }
 
 void tst_Parser::standardTokens()
@@ -132,15 +142,21 @@ void tst_Parser::commandAndTypeWords_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("tokens");
 
-    QTest::newRow("overview line")
-            << "open project \"C:/my dir/a b.stp\" (2,3)"
-            << "CommandWord:open | TypeWord:project | Path:C:/my\\ dir/a\\ b.stp | UnitSystem:(2,3)";
-    QTest::newRow("synonym") << "read" << "CommandWord:read";
-    QTest::newRow("type words are case-sensitive") << "Project" << "Name:Project";
-    QTest::newRow("command words are case-sensitive") << "Open" << "Name:Open";
-    QTest::newRow("longer name wins") << "opened" << "Name:opened";
-    QTest::newRow("longer path wins") << "open.txt" << "Path:open.txt";
-    QTest::newRow("type word pattern is unescaped") << "axb" << "TypeWord:axb";
+    QTest::newRow("overview line") << "open project \"C:/my dir/a b.stp\" (2,3)"
+                                   << "CommandWord:open | TypeWord:project | Path:C:/my\\ dir/a\\ "
+                                      "b.stp | UnitSystem:(2,3)";
+    QTest::newRow("synonym") << "read"
+                             << "CommandWord:read";
+    QTest::newRow("type words are case-sensitive") << "Project"
+                                                   << "Name:Project";
+    QTest::newRow("command words are case-sensitive") << "Open"
+                                                      << "Name:Open";
+    QTest::newRow("longer name wins") << "opened"
+                                      << "Name:opened";
+    QTest::newRow("longer path wins") << "open.txt"
+                                      << "Path:open.txt";
+    QTest::newRow("type word pattern is unescaped") << "axb"
+                                                    << "TypeWord:axb";
 }
 
 void tst_Parser::commandAndTypeWords()
@@ -159,15 +175,22 @@ void tst_Parser::parseErrors_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("empty line") << "" << "message:o:3:";
-    QTest::newRow("white space only") << "  \t " << "message:o:3:";
-    QTest::newRow("quotes only") << "\"\"" << "message:o:3:";
-    QTest::newRow("syntax error") << "open %%" << "message:o:3:syntax error:\n  open <!> %%";
-    QTest::newRow("not a command") << "abcd efg" << "message:o:3:error:\n\"abcd\" is not a valid command";
+    QTest::newRow("empty line") << ""
+                                << "message:o:3:";
+    QTest::newRow("white space only") << "  \t "
+                                      << "message:o:3:";
+    QTest::newRow("quotes only") << "\"\""
+                                 << "message:o:3:";
+    QTest::newRow("syntax error") << "open %%"
+                                  << "message:o:3:syntax error:\n  open <!> %%";
+    QTest::newRow("not a command") << "abcd efg"
+                                   << "message:o:3:error:\n\"abcd\" is not a valid command";
     QTest::newRow("case-sensitive command word")
-            << "Exit" << "message:o:3:error:\n\"Exit\" is not a valid command";
+            << "Exit"
+            << "message:o:3:error:\n\"Exit\" is not a valid command";
     QTest::newRow("quoted first token keeps its escape")
-            << "\"a b\"" << "message:o:3:error:\n\"a\\ b\" is not a valid command";
+            << "\"a b\""
+            << "message:o:3:error:\n\"a\\ b\" is not a valid command";
 }
 
 void tst_Parser::parseErrors()
@@ -195,14 +218,17 @@ void tst_Parser::dispatch()
     parser.prependCommandConverter(first);
     parser.prependCommandConverter(second);
 
-    QCOMPARE(outcome(parser.parse(QStringLiteral("quit now"))), QStringLiteral("message:o:1:converted"));
+    QCOMPARE(outcome(parser.parse(QStringLiteral("quit now"))),
+             QStringLiteral("message:o:1:converted"));
     QCOMPARE(outcome(parser.parse(QStringLiteral("run job-1 (2,3)"))),
              QStringLiteral("message:o:1:converted"));
     // Two converters for one kind: the first registered always gets the line.
-    QCOMPARE(outcome(parser.parse(QStringLiteral("shut"))), QStringLiteral("message:o:1:converted"));
+    QCOMPARE(outcome(parser.parse(QStringLiteral("shut"))),
+             QStringLiteral("message:o:1:converted"));
     QCOMPARE(log,
-             (QStringList{"0:CommandWord:quit | Name:now",
-                          "4:CommandWord:run | Name:job-1 | UnitSystem:(2,3)", "0:CommandWord:shut"}));
+             (QStringList {"0:CommandWord:quit | Name:now",
+                           "4:CommandWord:run | Name:job-1 | UnitSystem:(2,3)",
+                           "0:CommandWord:shut"}));
     QCOMPARE(first->calls, 2);
     QCOMPARE(second->calls, 0);
 }
@@ -225,8 +251,8 @@ void tst_Parser::kindWithoutCommandWords()
         const int before = dzTokenizerTestAccess::descriptions(parser).size();
         parser.prependCommandConverter(new RecordingConverter(e_CommandType(42), &deletions));
         QCOMPARE(dzTokenizerTestAccess::descriptions(parser).size(), before);
-        QCOMPARE(parser.getAllHelpInfo(), (QMap<QString, QString>{{QString(), QString()}}));
-        QCOMPARE(parser.getAllHelpSyntaxInfo().keys(), QStringList{QString()});
+        QCOMPARE(parser.getAllHelpInfo(), (QMap<QString, QString> {{QString(), QString()}}));
+        QCOMPARE(parser.getAllHelpSyntaxInfo().keys(), QStringList {QString()});
         QCOMPARE(outcome(parser.parse(QStringLiteral("x"))),
                  QStringLiteral("message:o:3:error:\n\"x\" is not a valid command"));
     }
@@ -239,7 +265,8 @@ void tst_Parser::firstTokenKindPlaysNoPart()
     auto *converter = new RecordingConverter(Help);
     parser.prependCommandConverter(converter);
     parser.addNewTypeToken(QStringLiteral("help"));
-    QCOMPARE(outcome(parser.parse(QStringLiteral("help"))), QStringLiteral("message:o:1:converted"));
+    QCOMPARE(outcome(parser.parse(QStringLiteral("help"))),
+             QStringLiteral("message:o:1:converted"));
     QCOMPARE(dzTest::describe(converter->received), QStringLiteral("TypeWord:help"));
 }
 
@@ -249,8 +276,8 @@ void tst_Parser::descriptionOrderAfterRegistering()
     parser.prependCommandConverter(new RecordingConverter(Exit));
     const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
     QCOMPARE(patterns(descriptions).mid(0, 5),
-             (QStringList{"CommandWord ^shut$", "CommandWord ^quit$", "CommandWord ^close$",
-                          "CommandWord ^exit$", "UnitSystem \\([0-9]+[,]{1}[0-9]+\\)"}));
+             (QStringList {"CommandWord ^shut$", "CommandWord ^quit$", "CommandWord ^close$",
+                           "CommandWord ^exit$", "UnitSystem \\([0-9]+[,]{1}[0-9]+\\)"}));
     QCOMPARE(descriptions.at(0).regexp.caseSensitivity(), Qt::CaseSensitive);
     QCOMPARE(descriptions.at(0).regexp.patternSyntax(), QRegExp::RegExp);
 }
@@ -284,7 +311,7 @@ void tst_Parser::helpTables()
 
     const QMap<QString, QString> infoTable = parser.getAllHelpInfo();
     QCOMPARE(infoTable.keys(),
-             (QStringList{"cleanup", "exit, close, quit, shut", "help", "open, read", "rename"}));
+             (QStringList {"cleanup", "exit, close, quit, shut", "help", "open, read", "rename"}));
     QCOMPARE(infoTable.value(QStringLiteral("open, read")), info(Open));
     QCOMPARE(infoTable.value(QStringLiteral("rename")), QString());
 
@@ -313,9 +340,10 @@ void tst_Parser::copiesShareConverters()
     (sourceFirst ? source : copy).reset();
     QCOMPARE(deletions, 0);
     dzCommandParser &survivor = sourceFirst ? *copy : *source;
-    QCOMPARE(outcome(survivor.parse(QStringLiteral("start job"))), QStringLiteral("message:o:1:converted"));
+    QCOMPARE(outcome(survivor.parse(QStringLiteral("start job"))),
+             QStringLiteral("message:o:1:converted"));
     QCOMPARE(converter->calls, 1);
-    QCOMPARE(survivor.getAllHelpInfo().keys(), QStringList{"start, run, begin"});
+    QCOMPARE(survivor.getAllHelpInfo().keys(), QStringList {"start, run, begin"});
     (sourceFirst ? copy : source).reset();
     QCOMPARE(deletions, 1);
 }
@@ -339,7 +367,8 @@ void tst_Parser::assignmentReleasesOldConverters()
         QCOMPARE(newDeletions, 0);
         QCOMPARE(outcome(target.parse(QStringLiteral("exit"))),
                  QStringLiteral("message:o:3:error:\n\"exit\" is not a valid command"));
-        QCOMPARE(outcome(target.parse(QStringLiteral("wait x"))), QStringLiteral("message:o:1:converted"));
+        QCOMPARE(outcome(target.parse(QStringLiteral("wait x"))),
+                 QStringLiteral("message:o:1:converted"));
     }
     QCOMPARE(oldDeletions, 1);
     QCOMPARE(newDeletions, 1);
@@ -367,17 +396,18 @@ void tst_Parser::completions_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("candidates");
 
-    QTest::newRow("nothing typed") << "" << QStringList{"begin", "open", "read", "run", "start", "wait"};
-    QTest::newRow("prefix") << "r" << QStringList{"read", "run"};
-    QTest::newRow("leading white space") << "  o" << QStringList{"open"};
+    QTest::newRow("nothing typed")
+            << "" << QStringList {"begin", "open", "read", "run", "start", "wait"};
+    QTest::newRow("prefix") << "r" << QStringList {"read", "run"};
+    QTest::newRow("leading white space") << "  o" << QStringList {"open"};
     QTest::newRow("case-sensitive") << "O" << QStringList();
-    QTest::newRow("complete word") << "open" << QStringList{"open"};
+    QTest::newRow("complete word") << "open" << QStringList {"open"};
     QTest::newRow("type words after the first word")
-            << "open " << QStringList{"geometry", "project"};
-    QTest::newRow("type word prefix") << "open p" << QStringList{"project"};
-    QTest::newRow("third word") << "open project \"a b\" g" << QStringList{"geometry"};
+            << "open " << QStringList {"geometry", "project"};
+    QTest::newRow("type word prefix") << "open p" << QStringList {"project"};
+    QTest::newRow("third word") << "open project \"a b\" g" << QStringList {"geometry"};
     QTest::newRow("inside a quote") << "open project \"C:/my d" << QStringList();
-    QTest::newRow("after a tab") << "open\tge" << QStringList{"geometry"};
+    QTest::newRow("after a tab") << "open\tge" << QStringList {"geometry"};
 }
 
 void tst_Parser::completions()

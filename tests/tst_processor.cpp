@@ -105,7 +105,7 @@ void tst_Processor::messageCommandThroughTheProcessor()
     processor.registerObserver(&observer);
     dzComMessage message(QStringLiteral("error:\n\"x\" is not a valid command"), Error);
     QVERIFY(!processor.execute(&message, true));
-    QCOMPARE(heard, QStringList{"o:3:error:\n\"x\" is not a valid command"});
+    QCOMPARE(heard, QStringList {"o:3:error:\n\"x\" is not a valid command"});
     QVERIFY(!processor.canUndo());
 }
 
@@ -119,20 +119,20 @@ void tst_Processor::undoRedoSequence()
     f.takeLog();
 
     f.processor.undoLast(2);
-    QCOMPARE(f.takeLog(), (QStringList{"Z.undo", "Y.undo"}));
+    QCOMPARE(f.takeLog(), (QStringList {"Z.undo", "Y.undo"}));
     QCOMPARE(f.state(), QStringLiteral("undo 1 redo 2 canUndo canRedo"));
 
     f.processor.redoLast(1);
-    QCOMPARE(f.takeLog(), QStringList{"Y.execute(false)"});
+    QCOMPARE(f.takeLog(), QStringList {"Y.execute(false)"});
     QCOMPARE(f.state(), QStringLiteral("undo 2 redo 1 canUndo canRedo"));
 
     f.run("W");
-    QCOMPARE(f.takeLog(), (QStringList{"W.execute(true)", "~Z"}));
+    QCOMPARE(f.takeLog(), (QStringList {"W.execute(true)", "~Z"}));
     QCOMPARE(f.state(), QStringLiteral("undo 3 redo 0 canUndo"));
 
     // The undo stack now reads X, Y, W.
     f.processor.undoLast(3);
-    QCOMPARE(f.takeLog(), (QStringList{"W.undo", "Y.undo", "X.undo"}));
+    QCOMPARE(f.takeLog(), (QStringList {"W.undo", "Y.undo", "X.undo"}));
 }
 
 void tst_Processor::pastTheEnds()
@@ -143,16 +143,16 @@ void tst_Processor::pastTheEnds()
     f.run("C");
     f.takeLog();
     f.processor.undoLast(10);
-    QCOMPARE(f.takeLog(), (QStringList{"C.undo", "B.undo", "A.undo"}));
+    QCOMPARE(f.takeLog(), (QStringList {"C.undo", "B.undo", "A.undo"}));
     QCOMPARE(f.state(), QStringLiteral("undo 0 redo 3 canRedo"));
     f.processor.redoLast(10);
     QCOMPARE(f.takeLog(),
-             (QStringList{"A.execute(false)", "B.execute(false)", "C.execute(false)"}));
+             (QStringList {"A.execute(false)", "B.execute(false)", "C.execute(false)"}));
     QCOMPARE(f.state(), QStringLiteral("undo 3 redo 0 canUndo"));
     f.processor.redoLast(1);
     QVERIFY(f.takeLog().isEmpty());
     f.processor.undoLast(1);
-    QCOMPARE(f.takeLog(), QStringList{"C.undo"});
+    QCOMPARE(f.takeLog(), QStringList {"C.undo"});
     QCOMPARE(f.deletions, 0);
 }
 
@@ -188,7 +188,7 @@ void tst_Processor::failingUndoInTheMiddle()
     f.takeLog();
     f.processor.undoLast(2);
     // Z leaves both stacks and is deleted at once; Y is still undone in the same call.
-    QCOMPARE(f.takeLog(), (QStringList{"Z.undo", "~Z", "Y.undo"}));
+    QCOMPARE(f.takeLog(), (QStringList {"Z.undo", "~Z", "Y.undo"}));
     QCOMPARE(f.state(), QStringLiteral("undo 1 redo 1 canUndo canRedo"));
     QCOMPARE(f.deletions, 1);
 }
@@ -202,7 +202,7 @@ void tst_Processor::failingRedo()
     y->executeResult = false;
     f.takeLog();
     f.processor.redoLast(2);
-    QCOMPARE(f.takeLog(), (QStringList{"X.execute(false)", "Y.execute(false)", "~Y"}));
+    QCOMPARE(f.takeLog(), (QStringList {"X.execute(false)", "Y.execute(false)", "~Y"}));
     QCOMPARE(f.state(), QStringLiteral("undo 1 redo 0 canUndo"));
 }
 
@@ -243,7 +243,7 @@ void tst_Processor::destructionOrder()
         processor.undoLast(2);
         log.clear();
     }
-    QCOMPARE(log, (QStringList{"~A", "~B", "~D", "~C"}));
+    QCOMPARE(log, (QStringList {"~A", "~B", "~D", "~C"}));
     QCOMPARE(deletions, 4);
     QVERIFY(heard.isEmpty());
 }
@@ -260,7 +260,7 @@ void tst_Processor::publishingDuringUndoAndRedo()
     processor.execute(command, true);
     processor.undoLast(1);
     processor.redoLast(1);
-    QCOMPARE(heard, (QStringList{"o:1:done", "o:1:undone", "o:1:done"}));
+    QCOMPARE(heard, (QStringList {"o:1:done", "o:1:undone", "o:1:done"}));
 }
 
 void tst_Processor::commandTakenOffBeforeUndo()
@@ -285,7 +285,7 @@ void tst_Processor::undoLimit()
     f.run("B");
     f.run("C");
     QCOMPARE(f.takeLog(),
-             (QStringList{"A.execute(true)", "B.execute(true)", "C.execute(true)", "~A"}));
+             (QStringList {"A.execute(true)", "B.execute(true)", "C.execute(true)", "~A"}));
     QCOMPARE(f.state(), QStringLiteral("undo 2 redo 0 canUndo"));
 
     f.processor.undoLast(1);

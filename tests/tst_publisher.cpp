@@ -43,8 +43,9 @@ void tst_Publisher::registrationOrderAndDuplicates()
     publisher.removeObserver(&b);
     publisher.registerObserver(&b);
     publisher.sendProgress(0.5);
-    QCOMPARE(log, (QStringList{"A:2:m", "B:2:m", "C:2:m", "A:progress:0.5", "C:progress:0.5",
-                               "B:progress:0.5"}));
+    QCOMPARE(log,
+             (QStringList {"A:2:m", "B:2:m", "C:2:m", "A:progress:0.5", "C:progress:0.5",
+                           "B:progress:0.5"}));
 }
 
 void tst_Publisher::removal()
@@ -74,8 +75,9 @@ void tst_Publisher::valuesPassUnchanged()
     publisher.sendMessage(QStringLiteral("zero"), e_MessageType(0));
     publisher.sendProgress(-12.5);
     publisher.sendProgress(1e9);
-    QCOMPARE(log, (QStringList{"A:3:", "A:7:odd kind", "A:0:zero", "A:progress:-12.5",
-                               "A:progress:1e+09"}));
+    QCOMPARE(log,
+             (QStringList {"A:3:", "A:7:odd kind", "A:0:zero", "A:progress:-12.5",
+                           "A:progress:1e+09"}));
 }
 
 void tst_Publisher::copiesAreIndependent()
@@ -93,7 +95,7 @@ void tst_Publisher::copiesAreIndependent()
     original.sendMessage(QStringLiteral("o"), Information);
     copy.sendMessage(QStringLiteral("c"), Information);
     assigned.sendMessage(QStringLiteral("a"), Information);
-    QCOMPARE(log, (QStringList{"A:1:o", "A:1:c", "B:1:c", "A:1:a"}));
+    QCOMPARE(log, (QStringList {"A:1:o", "A:1:c", "B:1:c", "A:1:a"}));
 }
 
 void tst_Publisher::changesDuringABroadcast_data()
@@ -103,15 +105,15 @@ void tst_Publisher::changesDuringABroadcast_data()
 
     // A changes the list while it hears "first"; the change shows from "second" on.
     QTest::newRow("registers D") << "register"
-                                 << QStringList{"A:1:first", "B:1:first", "C:1:first",
-                                                "A:1:second", "B:1:second", "C:1:second",
-                                                "D:1:second"};
+                                 << QStringList {"A:1:first",  "B:1:first",  "C:1:first",
+                                                 "A:1:second", "B:1:second", "C:1:second",
+                                                 "D:1:second"};
     QTest::newRow("removes C, whose turn has not come")
-            << "removeLater" << QStringList{"A:1:first", "B:1:first", "C:1:first", "A:1:second",
-                                            "B:1:second"};
-    QTest::newRow("removes itself") << "removeSelf"
-                                    << QStringList{"A:1:first", "B:1:first", "C:1:first",
-                                                   "B:1:second", "C:1:second"};
+            << "removeLater"
+            << QStringList {"A:1:first", "B:1:first", "C:1:first", "A:1:second", "B:1:second"};
+    QTest::newRow("removes itself")
+            << "removeSelf"
+            << QStringList {"A:1:first", "B:1:first", "C:1:first", "B:1:second", "C:1:second"};
 }
 
 void tst_Publisher::changesDuringABroadcast()
@@ -154,7 +156,7 @@ void tst_Publisher::nestedBroadcast()
             publisher.sendMessage(QStringLiteral("nested"), Warning);
     };
     publisher.sendMessage(QStringLiteral("outer"), Information);
-    QCOMPARE(log, (QStringList{"A:1:outer", "A:2:nested", "B:2:nested", "B:1:outer"}));
+    QCOMPARE(log, (QStringList {"A:1:outer", "A:2:nested", "B:2:nested", "B:1:outer"}));
 }
 
 void tst_Publisher::destructionLeavesObserversAlone()
@@ -167,7 +169,7 @@ void tst_Publisher::destructionLeavesObserversAlone()
     }
     QVERIFY(log.isEmpty());
     a.receiveMessage(QStringLiteral("still alive"), Information);
-    QCOMPARE(log, QStringList{"A:1:still alive"});
+    QCOMPARE(log, QStringList {"A:1:still alive"});
 }
 
 QTEST_APPLESS_MAIN(tst_Publisher)

@@ -73,26 +73,30 @@ void tst_Tokenizer::workedExamples_data()
     QTest::addColumn<QString>("status");
 
     QTest::newRow("command word wins the tie")
-            << "open abc 12" << true << "CommandWord:open | Name:abc | Number:12" << "ok";
-    QTest::newRow("no separator needed") << "abc12" << true << "Name:abc | Number:12" << "ok";
+            << "open abc 12" << true << "CommandWord:open | Name:abc | Number:12"
+            << "ok";
+    QTest::newRow("no separator needed") << "abc12" << true << "Name:abc | Number:12"
+                                         << "ok";
     QTest::newRow("failure after two tokens")
             << "open abc %%" << false << "CommandWord:open | Name:abc"
             << syntaxError("open abc <!> %%");
     QTest::newRow("failure at once") << "%% open" << false << "" << syntaxError("%% open");
     QTest::newRow("leading spaces move the marker")
             << "  open %%" << false << "CommandWord:open" << syntaxError("  op <!>en %%");
-    QTest::newRow("empty line") << "" << true << "" << "ok";
-    QTest::newRow("white space only") << " \t  " << true << "" << "ok";
-    QTest::newRow("quotes only") << "\"\"" << true << "" << "ok";
-    QTest::newRow("runs of white space") << "open \t  abc" << true
-                                         << "CommandWord:open | Name:abc" << "ok";
+    QTest::newRow("empty line") << "" << true << ""
+                                << "ok";
+    QTest::newRow("white space only") << " \t  " << true << ""
+                                      << "ok";
+    QTest::newRow("quotes only") << "\"\"" << true << ""
+                                 << "ok";
+    QTest::newRow("runs of white space") << "open \t  abc" << true << "CommandWord:open | Name:abc"
+                                         << "ok";
     // After the empty quotes the working text starts with a space, which nothing accepts.
-    QTest::newRow("empty quotes then a space") << "\"\" abc" << false << ""
-                                               << syntaxError("\"\" abc");
+    QTest::newRow("empty quotes then a space")
+            << "\"\" abc" << false << "" << syntaxError("\"\" abc");
     // The rest is trimmed at both ends, so the space of the trailing escape is lost.
-    QTest::newRow("escaped trailing space")
-            << "open \"a \"" << false << "CommandWord:open | Name:a"
-            << syntaxError("open \" <!>a \"");
+    QTest::newRow("escaped trailing space") << "open \"a \"" << false << "CommandWord:open | Name:a"
+                                            << syntaxError("open \" <!>a \"");
 }
 
 void tst_Tokenizer::workedExamples()
@@ -154,7 +158,8 @@ void tst_Tokenizer::longestPrefixDoesNotStopAtAGap()
     Template parser;
     parser.prependTokenDescription(Name, rx("ab|abcde"));
     parser.prependTokenDescription(Number, rx("fg"));
-    QCOMPARE(run(parser, QStringLiteral("abcdefg")).tokens, QStringLiteral("Name:abcde | Number:fg"));
+    QCOMPARE(run(parser, QStringLiteral("abcdefg")).tokens,
+             QStringLiteral("Name:abcde | Number:fg"));
 }
 
 void tst_Tokenizer::tokensCarryTheirDescription()
@@ -183,11 +188,21 @@ void tst_Tokenizer::matchLongestPrefix_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("match");
 
-    QTest::newRow("2 and 5") << "ab|abcde" << "abcdefg" << "abcde";
-    QTest::newRow("whole") << "[a-z]+" << "abc" << "abc";
-    QTest::newRow("none") << "[0-9]+" << "abc" << "";
-    QTest::newRow("empty pattern never makes a token") << "" << "abc" << "";
-    QTest::newRow("invalid pattern") << "(ab" << "abab" << "";
+    QTest::newRow("2 and 5") << "ab|abcde"
+                             << "abcdefg"
+                             << "abcde";
+    QTest::newRow("whole") << "[a-z]+"
+                           << "abc"
+                           << "abc";
+    QTest::newRow("none") << "[0-9]+"
+                          << "abc"
+                          << "";
+    QTest::newRow("empty pattern never makes a token") << ""
+                                                       << "abc"
+                                                       << "";
+    QTest::newRow("invalid pattern") << "(ab"
+                                     << "abab"
+                                     << "";
 }
 
 void tst_Tokenizer::matchLongestPrefix()
@@ -221,7 +236,7 @@ void tst_Tokenizer::descriptionsAreNotChanged()
 void tst_Tokenizer::tokensAreAppended()
 {
     Template parser = workedExampleParser();
-    QList<dzToken> tokens{dzToken(Path)};
+    QList<dzToken> tokens {dzToken(Path)};
     QString status = QStringLiteral("stale");
     QVERIFY(dzTokenizerTestAccess::tokenize(parser, QStringLiteral("abc"), tokens, status));
     QCOMPARE(dzTest::describe(tokens), QStringLiteral("Path: | Name:abc"));

@@ -19,23 +19,23 @@ const int s_scale = 4; // the sanitizers make every match several times slower
 const int s_scale = 1;
 #endif
 
-const QString s_alphabet = QString::fromUtf8("abcdeEfopnrxyzABCXZ0123456789_.-+(),:/\\ \t\"éßЖ") + QChar(0x0301)
-        + QChar(0x0663); // a combining mark and an Arabic-Indic digit
+const QString s_alphabet = QString::fromUtf8("abcdeEfopnrxyzABCXZ0123456789_.-+(),:/\\ \t\"éßЖ")
+        + QChar(0x0301) + QChar(0x0663); // a combining mark and an Arabic-Indic digit
 
 class Generator
 {
 public:
     explicit Generator(unsigned seed)
         : m_engine(seed)
-    {
-    }
+    { }
 
     int number(int below) { return std::uniform_int_distribution<int>(0, below - 1)(m_engine); }
 
     QString line(int maxLength)
     {
-        static const char *const words[] = {"open",  "read", "project", "(2,3)", "C:/", "1.5e3",
-                                            "\"a b\"", "geometry", "12", "wait", "-", "e+"};
+        static const char *const words[] = {"open", "read",  "project", "(2,3)",
+                                            "C:/",  "1.5e3", "\"a b\"", "geometry",
+                                            "12",   "wait",  "-",       "e+"};
         QString text;
         const int length = number(maxLength + 1);
         while (text.size() < length) {
@@ -50,10 +50,10 @@ public:
     QRegExp pattern()
     {
         static const char *const pieces[] = {
-                "a",    "b",      "[a-c]", "\\w",    "\\d",      "\\s",  ".",     "(a|bc)",
-                "x*",   "[0-9]+", "o?",    "(ab)+", "(?=a)",   "(?!b)", "(a)\\1", "^",
-                "$",    "\\\\ ", "[^ ]",  "e{1,2}", "(\\w|-)+", "\\(",   "\"",    "[(]",
-                "(",    "[a",     "\\b",   "|"};
+                "a",      "b",  "[a-c]",  "\\w",   "\\d",   "\\s",    ".",
+                "(a|bc)", "x*", "[0-9]+", "o?",    "(ab)+", "(?=a)",  "(?!b)",
+                "(a)\\1", "^",  "$",      "\\\\ ", "[^ ]",  "e{1,2}", "(\\w|-)+",
+                "\\(",    "\"", "[(]",    "(",     "[a",    "\\b",    "|"};
         QString text;
         const int count = 1 + number(4);
         for (int i = 0; i < count; ++i)
@@ -106,9 +106,10 @@ QString show(const QString &line, const Outcome &fastOutcome, const Outcome &ref
 {
     QString text = QStringLiteral("line «%1» (%2)\n  fast:      %3 [%4]\n  reference: %5 [%6]")
                            .arg(line,
-                                QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(line.utf16()),
-                                                               line.size() * 2)
-                                                            .toHex()),
+                                QString::fromLatin1(
+                                        QByteArray(reinterpret_cast<const char *>(line.utf16()),
+                                                   line.size() * 2)
+                                                .toHex()),
                                 dzTest::describe(fastOutcome.tokens), fastOutcome.status,
                                 dzTest::describe(referenceOutcome.tokens), referenceOutcome.status);
     return text;
@@ -165,8 +166,8 @@ void tst_TokenizerDifferential::extraDescriptions()
     dzCommandParser parser = standardParser();
     // Literal words that overlap the standard kinds and each other, a repeated word, an empty
     // one, and words that only look literal.
-    for (const char *word : {"abc", "ab", "12", "C", "open", "(2,3)", "a.b", "", "x+", "abc",
-                             "é", "e\\", "[a]"})
+    for (const char *word :
+         {"abc", "ab", "12", "C", "open", "(2,3)", "a.b", "", "x+", "abc", "é", "e\\", "[a]"})
         parser.addNewTypeToken(QString::fromUtf8(word));
     Generator generator(7);
     compareMany(parser, generator, 60000 / s_scale, 24);

@@ -26,26 +26,28 @@ void tst_Vocabulary::commandTexts_data()
     QTest::addColumn<QString>("syntaxText");
 
     const QString process = QStringLiteral("Command + process name");
-    QTest::newRow("exit") << 0 << QStringList{"exit", "close", "quit", "shut"}
-                          << "The main window application will be closed." << "Command";
-    QTest::newRow("help") << 1 << QStringList{"help"}
-                          << "All available commands listed with their description." << "Command";
-    QTest::newRow("syntax") << 2 << QStringList{"syntax"}
+    QTest::newRow("exit") << 0 << QStringList {"exit", "close", "quit", "shut"}
+                          << "The main window application will be closed."
+                          << "Command";
+    QTest::newRow("help") << 1 << QStringList {"help"}
+                          << "All available commands listed with their description."
+                          << "Command";
+    QTest::newRow("syntax") << 2 << QStringList {"syntax"}
                             << "All available commands and their syntax are displayed."
                             << "Command";
-    QTest::newRow("start") << 4 << QStringList{"start", "run", "begin"}
+    QTest::newRow("start") << 4 << QStringList {"start", "run", "begin"}
                            << "The passed process will be started." << process;
-    QTest::newRow("tokenize") << 5 << QStringList{"tokenize"}
+    QTest::newRow("tokenize") << 5 << QStringList {"tokenize"}
                               << "The passed tokens are listed with their types."
                               << "Command + any token";
-    QTest::newRow("rename has no texts") << 6 << QStringList{"rename"} << QString() << QString();
-    QTest::newRow("sweep has no texts") << 7 << QStringList{"sweep"} << QString() << QString();
+    QTest::newRow("rename has no texts") << 6 << QStringList {"rename"} << QString() << QString();
+    QTest::newRow("sweep has no texts") << 7 << QStringList {"sweep"} << QString() << QString();
     QTest::newRow("cleanup, spelled as stored")
-            << 8 << QStringList{"cleanup"} << "The passed process will be cleand up." << process;
-    QTest::newRow("wait") << 9 << QStringList{"wait"}
+            << 8 << QStringList {"cleanup"} << "The passed process will be cleand up." << process;
+    QTest::newRow("wait") << 9 << QStringList {"wait"}
                           << "The execution will wait till the passed process has finished."
                           << process;
-    QTest::newRow("writeinput") << 10 << QStringList{"writeinput"}
+    QTest::newRow("writeinput") << 10 << QStringList {"writeinput"}
                                 << "The solver input files for the passed process will be written."
                                 << process;
     QTest::newRow("11 is out of range") << 11 << QStringList() << QString() << QString();
@@ -70,7 +72,7 @@ void tst_Vocabulary::commandTexts()
 
 void tst_Vocabulary::openSyntaxText()
 {
-    QCOMPARE(commandNames(Open), (QStringList{"open", "read"}));
+    QCOMPARE(commandNames(Open), (QStringList {"open", "read"}));
     QCOMPARE(info(Open), QStringLiteral("The passed project will be opened."));
     const QString text = syntax(Open);
     QCOMPARE(text.size(), 271);

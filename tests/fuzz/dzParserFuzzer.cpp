@@ -73,8 +73,7 @@ class FuzzConverter : public dzParser::dzTokenConverter<e_TokenType>
 public:
     explicit FuzzConverter(e_CommandType kind)
         : m_kind(kind)
-    {
-    }
+    { }
     e_CommandType commandType() const override { return m_kind; }
     dzCommandAble *convert(QList<dzToken> &tokens) override
     {
@@ -104,8 +103,7 @@ class FuzzObserver : public dzObserverAble
 public:
     explicit FuzzObserver(dzPublisher *publisher)
         : m_publisher(publisher)
-    {
-    }
+    { }
     void receiveMessage(QString text, e_MessageType) override
     {
         ++m_heard;
@@ -145,8 +143,8 @@ void compareWithReference(dzCommandParser &parser, const QList<dzToken> &descrip
     const QString line = wholeLine.left(40);
     QList<dzToken> fastTokens;
     QString fastStatus;
-    const bool fastOk = dzParser::dzTokenizerTestAccess::tokenize(parser, line, fastTokens,
-                                                                   fastStatus);
+    const bool fastOk =
+            dzParser::dzTokenizerTestAccess::tokenize(parser, line, fastTokens, fastStatus);
     QList<dzToken> referenceTokens;
     QString referenceStatus;
     const bool referenceOk =
@@ -164,11 +162,11 @@ void compareWithReference(dzCommandParser &parser, const QList<dzToken> &descrip
 
 } // namespace
 
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static dzCommandParser parser = makeParser();
-    static const QList<dzToken> descriptions = dzParser::dzTokenizerTestAccess::descriptions(parser);
+    static const QList<dzToken> descriptions =
+            dzParser::dzTokenizerTestAccess::descriptions(parser);
 
     const QString utf8 = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
     QVector<char16_t> units(int(size / 2));

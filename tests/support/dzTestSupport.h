@@ -117,8 +117,7 @@ public:
         : name(name)
         , log(log)
         , deletions(deletions)
-    {
-    }
+    { }
     ~RecordingCommand() override
     {
         if (log)
@@ -129,8 +128,9 @@ public:
     bool execute(bool flag) override
     {
         if (log)
-            log->append(name + (flag ? QLatin1String(".execute(true)")
-                                     : QLatin1String(".execute(false)")));
+            log->append(
+                    name
+                    + (flag ? QLatin1String(".execute(true)") : QLatin1String(".execute(false)")));
         if (onExecute)
             onExecute();
         if (hasPublisher() && !executeMessage.isEmpty())
@@ -169,12 +169,10 @@ public:
     RecordingObserver(const QString &name, QStringList *log)
         : name(name)
         , log(log)
-    {
-    }
+    { }
     void receiveMessage(QString text, dzCommand::e_MessageType kind) override
     {
-        log->append(name + QLatin1Char(':') + QString::number(int(kind)) + QLatin1Char(':')
-                    + text);
+        log->append(name + QLatin1Char(':') + QString::number(int(kind)) + QLatin1Char(':') + text);
         if (onMessage)
             onMessage();
     }
@@ -197,8 +195,7 @@ public:
         : kind(kind)
         , deletions(deletions)
         , log(log)
-    {
-    }
+    { }
     ~RecordingConverter() override
     {
         if (deletions)
