@@ -10,27 +10,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 using namespace dzCommand;
 using dzParser::dzToken;
 using dzParser::dzTokenizerTestAccess;
 
 namespace {
-
-// The parser of an application: converters for all eleven kinds (17 command words), the five
-// type words of the open syntax, and extra type words.
-std::unique_ptr<dzCommandParser> makeParser(int extraTypeWords)
-{
-    auto parser = std::make_unique<dzCommandParser>();
-    for (int kind = Exit; kind <= WriteInput; ++kind)
-        parser->prependCommandConverter(new dzTest::RecordingConverter(e_CommandType(kind)));
-    for (const char *word : {"project", "geometry", "trajectory", "material", "nodeset"})
-        parser->addNewTypeToken(QString::fromLatin1(word));
-    for (int i = 0; i < extraTypeWords; ++i)
-        parser->addNewTypeToken(QStringLiteral("type%1").arg(i, 4, 10, QLatin1Char('0')));
-    return parser;
-}
 
 const QString s_typical = QStringLiteral("open project \"C:/my dir/a b.stp\" (2,3)");
 
@@ -45,13 +30,13 @@ QString longPathLine(int length)
 
 void tokenizeFast(benchmark::State &state, int typeWords, QString line)
 {
-    auto parser = makeParser(typeWords);
+    dzCommandParser parser = dzTest::applicationParser(typeWords);
     QList<dzToken> tokens;
     QString status;
-    dzTokenizerTestAccess::tokenize(*parser, line, tokens, status); // builds the index
+    dzTokenizerTestAccess::tokenize(parser, line, tokens, status); // builds the index
     for (auto _ : state) {
         tokens.clear();
-        benchmark::DoNotOptimize(dzTokenizerTestAccess::tokenize(*parser, line, tokens, status));
+        benchmark::DoNotOptimize(dzTokenizerTestAccess::tokenize(parser, line, tokens, status));
     }
     state.counters["chars"] = line.size();
     state.counters["tokens"] = tokens.size();
@@ -59,8 +44,8 @@ void tokenizeFast(benchmark::State &state, int typeWords, QString line)
 
 void tokenizeReference(benchmark::State &state, int typeWords, QString line)
 {
-    auto parser = makeParser(typeWords);
-    const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(*parser);
+    dzCommandParser parser = dzTest::applicationParser(typeWords);
+    const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
     QList<dzToken> tokens;
     QString status;
     for (auto _ : state) {
@@ -73,9 +58,9 @@ void tokenizeReference(benchmark::State &state, int typeWords, QString line)
 
 void parseFast(benchmark::State &state, QString line)
 {
-    auto parser = makeParser(0);
+    dzCommandParser parser = dzTest::applicationParser();
     for (auto _ : state)
-        delete parser->parse(line);
+        delete parser.parse(line);
 }
 
 // Keeps each run's time per iteration and prints the reference/fast ratio of every case.
@@ -87,7 +72,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_seconds[QString::fromStdString(run.run_name.function_name)] = run.GetAdjustedRealTime();
+                m_seconds[QString::fromStdString(run.run_name.function_name)] =
+                        run.GetAdjustedRealTime();
         }
     }
     void Finalize() override

@@ -12,30 +12,20 @@ using dzTest::RecordingConverter;
 
 namespace {
 
-struct Tokenized
-{
-    bool ok;
-    int count;
-    QString status;
-    QList<dzToken> tokens;
-};
+using dzTest::Tokenized;
 
 Tokenized tokenize(dzCommandParser &parser, const QString &line)
 {
-    Tokenized result;
-    result.ok = dzTokenizerTestAccess::tokenize(parser, line, result.tokens, result.status);
-    result.count = result.tokens.size();
-    return result;
+    return dzTest::tokenizeWith(parser, line);
 }
 
-dzCommandParser applicationParser()
+// The library's result for a line must be the reference's.
+bool agreesWithReference(dzCommandParser &parser, const QString &line, Tokenized *result)
 {
-    dzCommandParser parser;
-    for (int kind = Exit; kind <= WriteInput; ++kind)
-        parser.prependCommandConverter(new RecordingConverter(e_CommandType(kind)));
-    for (const char *word : {"project", "geometry", "trajectory", "material", "nodeset"})
-        parser.addNewTypeToken(QString::fromLatin1(word));
-    return parser;
+    *result = tokenize(parser, line);
+    return dzTest::sameResult(
+            *result,
+            dzTest::tokenizeByReference(dzTokenizerTestAccess::descriptions(parser), line));
 }
 
 QString repeated(const QString &piece, int totalLength)
@@ -89,10 +79,10 @@ void tst_Hostile::megabyteLines()
     QFETCH(QString, line);
     QFETCH(bool, ok);
     QFETCH(int, count);
-    dzCommandParser parser = applicationParser();
+    dzCommandParser parser = dzTest::applicationParser();
     const Tokenized result = tokenize(parser, line);
     QCOMPARE(result.ok, ok);
-    QCOMPARE(result.count, count);
+    QCOMPARE(result.tokens.size(), count);
     if (!ok)
         QVERIFY(result.status.endsWith(QLatin1String(" <!>/")));
 }
@@ -137,29 +127,23 @@ void tst_Hostile::oddCharacters()
     QFETCH(QString, line);
     QFETCH(bool, ok);
     QFETCH(QString, tokens);
-    dzCommandParser parser = applicationParser();
-    const Tokenized result = tokenize(parser, line);
+    dzCommandParser parser = dzTest::applicationParser();
+    Tokenized result;
+    QVERIFY(agreesWithReference(parser, line, &result));
     QCOMPARE(result.ok, ok);
-    QCOMPARE(dzTest::describe(result.tokens), tokens);
-
-    QList<dzToken> referenceTokens;
-    QString referenceStatus;
-    dzTest::referenceTokenize(dzTokenizerTestAccess::descriptions(parser), line, referenceTokens,
-                              referenceStatus);
-    QCOMPARE(result.status, referenceStatus);
+    QCOMPARE(result.described(), tokens);
     delete parser.parse(line);
 }
 
 void tst_Hostile::invalidPatterns()
 {
-    dzCommandParser parser = applicationParser();
+    dzCommandParser parser = dzTest::applicationParser();
     for (const char *word : {"(", "[a", "a{2,1}", "\\", "*", "(?<x>a)"})
         parser.addNewTypeToken(QString::fromLatin1(word));
     const Tokenized result = tokenize(parser, QStringLiteral("open project ( [a * x"));
     QVERIFY(!result.ok);
     // "(" is a path character; no description is left that could match "[a".
-    QCOMPARE(dzTest::describe(result.tokens),
-             QStringLiteral("CommandWord:open | TypeWord:project | Path:("));
+    QCOMPARE(result.described(), QStringLiteral("CommandWord:open | TypeWord:project | Path:("));
     QCOMPARE(result.status, QStringLiteral("syntax error:\n  open project ( <!> [a * x"));
 }
 
@@ -185,15 +169,10 @@ void tst_Hostile::backtrackingShapes()
 {
     QFETCH(QString, piece);
     QFETCH(QString, tail);
-    dzCommandParser parser = applicationParser();
-    const QString shortLine = QLatin1Char('(') + repeated(piece, 30) + tail;
-    const Tokenized shortResult = tokenize(parser, shortLine);
-    QList<dzToken> referenceTokens;
-    QString referenceStatus;
-    dzTest::referenceTokenize(dzTokenizerTestAccess::descriptions(parser), shortLine,
-                              referenceTokens, referenceStatus);
-    QCOMPARE(dzTest::describe(shortResult.tokens), dzTest::describe(referenceTokens));
-    QCOMPARE(shortResult.status, referenceStatus);
+    dzCommandParser parser = dzTest::applicationParser();
+    Tokenized shortResult;
+    QVERIFY(agreesWithReference(parser, QLatin1Char('(') + repeated(piece, 30) + tail,
+                                &shortResult));
 
     const Tokenized longResult =
             tokenize(parser, QLatin1Char('(') + repeated(piece, 400000) + tail);

@@ -24,19 +24,9 @@ Template workedExampleParser()
     return parser;
 }
 
-struct Result
+dzTest::Tokenized run(Template &parser, const QString &line)
 {
-    bool ok;
-    QString tokens;
-    QString status;
-};
-
-Result run(Template &parser, const QString &line)
-{
-    QList<dzToken> tokens;
-    QString status;
-    const bool ok = dzTokenizerTestAccess::tokenize(parser, line, tokens, status);
-    return {ok, dzTest::describe(tokens), status};
+    return dzTest::tokenizeWith(parser, line);
 }
 
 QString syntaxError(const QString &text)
@@ -107,8 +97,8 @@ void tst_Tokenizer::workedExamples()
     QFETCH(QString, status);
 
     Template parser = workedExampleParser();
-    const Result result = run(parser, line);
-    QCOMPARE(result.tokens, tokens);
+    const dzTest::Tokenized result = run(parser, line);
+    QCOMPARE(result.described(), tokens);
     QCOMPARE(result.status, status);
     QCOMPARE(result.ok, ok);
 }
@@ -124,7 +114,7 @@ void tst_Tokenizer::emptyDescriptionList()
 {
     QFETCH(QString, line);
     Template parser;
-    const Result result = run(parser, line);
+    const dzTest::Tokenized result = run(parser, line);
     QVERIFY(!result.ok);
     QCOMPARE(result.status, syntaxError(line));
     QCOMPARE(run(parser, QStringLiteral("  ")).status, QStringLiteral("ok"));
@@ -136,9 +126,9 @@ void tst_Tokenizer::markerPastTheEndIsPadded()
     parser.prependTokenDescription(Path, rx("[a-z\\\\ ]+"));
     // The escaped text "a\ b\ c\ d\ e\ f " is 17 characters, one more than the whole line.
     const QString line = QStringLiteral("\"a b c d e f\" %%");
-    const Result result = run(parser, line);
+    const dzTest::Tokenized result = run(parser, line);
     QVERIFY(!result.ok);
-    QCOMPARE(result.tokens, QStringLiteral("Path:a\\ b\\ c\\ d\\ e\\ f "));
+    QCOMPARE(result.described(), QStringLiteral("Path:a\\ b\\ c\\ d\\ e\\ f "));
     QCOMPARE(result.status, syntaxError(line + QStringLiteral("  <!>")));
 }
 
@@ -148,9 +138,9 @@ void tst_Tokenizer::tieGoesToTheFront()
     parser.prependTokenDescription(Name, rx("[a-z]+"));
     parser.prependTokenDescription(Path, rx("[a-c]+"));
     // Both match "abc"; Path was added later and so stands nearer the front.
-    QCOMPARE(run(parser, QStringLiteral("abc")).tokens, QStringLiteral("Path:abc"));
+    QCOMPARE(run(parser, QStringLiteral("abc")).described(), QStringLiteral("Path:abc"));
     // A longer match wins wherever it stands.
-    QCOMPARE(run(parser, QStringLiteral("abcd")).tokens, QStringLiteral("Name:abcd"));
+    QCOMPARE(run(parser, QStringLiteral("abcd")).described(), QStringLiteral("Name:abcd"));
 }
 
 void tst_Tokenizer::longestPrefixDoesNotStopAtAGap()
@@ -158,7 +148,7 @@ void tst_Tokenizer::longestPrefixDoesNotStopAtAGap()
     Template parser;
     parser.prependTokenDescription(Name, rx("ab|abcde"));
     parser.prependTokenDescription(Number, rx("fg"));
-    QCOMPARE(run(parser, QStringLiteral("abcdefg")).tokens,
+    QCOMPARE(run(parser, QStringLiteral("abcdefg")).described(),
              QStringLiteral("Name:abcde | Number:fg"));
 }
 

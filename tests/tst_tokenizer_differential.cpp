@@ -68,41 +68,8 @@ private:
     std::mt19937 m_engine;
 };
 
-struct Outcome
-{
-    bool ok;
-    QString status;
-    QList<dzToken> tokens;
-};
-
-Outcome fast(Template &parser, const QString &line)
-{
-    Outcome out;
-    out.ok = dzTokenizerTestAccess::tokenize(parser, line, out.tokens, out.status);
-    return out;
-}
-
-Outcome reference(const QList<dzToken> &descriptions, const QString &line)
-{
-    Outcome out;
-    out.ok = dzTest::referenceTokenize(descriptions, line, out.tokens, out.status);
-    return out;
-}
-
-// Kind, text and pattern of every token, and the status text, must all be the same.
-bool same(const Outcome &a, const Outcome &b)
-{
-    if (a.ok != b.ok || a.status != b.status || a.tokens.size() != b.tokens.size())
-        return false;
-    for (int i = 0; i < a.tokens.size(); ++i) {
-        if (a.tokens.at(i).type != b.tokens.at(i).type || a.tokens.at(i).text != b.tokens.at(i).text
-            || !(a.tokens.at(i).regexp == b.tokens.at(i).regexp))
-            return false;
-    }
-    return true;
-}
-
-QString show(const QString &line, const Outcome &fastOutcome, const Outcome &referenceOutcome)
+QString show(const QString &line, const dzTest::Tokenized &fastOutcome,
+             const dzTest::Tokenized &referenceOutcome)
 {
     QString text = QStringLiteral("line «%1» (%2)\n  fast:      %3 [%4]\n  reference: %5 [%6]")
                            .arg(line,
@@ -113,17 +80,6 @@ QString show(const QString &line, const Outcome &fastOutcome, const Outcome &ref
                                 dzTest::describe(fastOutcome.tokens), fastOutcome.status,
                                 dzTest::describe(referenceOutcome.tokens), referenceOutcome.status);
     return text;
-}
-
-// The parser an application has: converters for every kind, and a few type words.
-dzCommandParser standardParser()
-{
-    dzCommandParser parser;
-    for (int kind = Exit; kind <= WriteInput; ++kind)
-        parser.prependCommandConverter(new dzTest::RecordingConverter(e_CommandType(kind)));
-    for (const char *word : {"project", "geometry", "trajectory", "material", "nodeset"})
-        parser.addNewTypeToken(QString::fromLatin1(word));
-    return parser;
 }
 
 } // namespace
@@ -144,18 +100,16 @@ static void compareMany(dzCommandParser &parser, Generator &generator, int lines
     const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
     for (int i = 0; i < lines; ++i) {
         const QString line = generator.line(maxLength);
-        QList<dzToken> tokens;
-        Outcome f;
-        f.ok = dzTokenizerTestAccess::tokenize(parser, line, f.tokens, f.status);
-        const Outcome r = reference(descriptions, line);
-        if (!same(f, r))
+        const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
+        const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
+        if (!dzTest::sameResult(f, r))
             QFAIL(qPrintable(show(line, f, r)));
     }
 }
 
 void tst_TokenizerDifferential::standardSetUp()
 {
-    dzCommandParser parser = standardParser();
+    dzCommandParser parser = dzTest::applicationParser();
     Generator generator(20261223);
     compareMany(parser, generator, 150000 / s_scale, 24);
     compareMany(parser, generator, 2000 / s_scale, 120);
@@ -163,7 +117,7 @@ void tst_TokenizerDifferential::standardSetUp()
 
 void tst_TokenizerDifferential::extraDescriptions()
 {
-    dzCommandParser parser = standardParser();
+    dzCommandParser parser = dzTest::applicationParser();
     // Literal words that overlap the standard kinds and each other, a repeated word, an empty
     // one, and words that only look literal.
     for (const char *word :
@@ -193,9 +147,9 @@ void tst_TokenizerDifferential::randomPatterns()
         const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
         for (int i = 0; i < 40; ++i) {
             const QString line = generator.line(16);
-            const Outcome f = fast(parser, line);
-            const Outcome r = reference(descriptions, line);
-            if (!same(f, r)) {
+            const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
+            const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
+            if (!dzTest::sameResult(f, r)) {
                 QStringList patterns;
                 for (const dzToken &d : descriptions)
                     patterns << d.regexp.pattern();
@@ -229,9 +183,9 @@ void tst_TokenizerDifferential::standardPatternsWithOtherSettings()
         const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
         for (int i = 0; i < 3000 / s_scale; ++i) {
             const QString line = generator.line(16);
-            const Outcome f = fast(parser, line);
-            const Outcome r = reference(descriptions, line);
-            if (!same(f, r))
+            const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
+            const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
+            if (!dzTest::sameResult(f, r))
                 QFAIL(qPrintable(show(line, f, r)));
         }
     }

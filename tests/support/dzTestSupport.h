@@ -109,6 +109,48 @@ inline QString describe(const QList<dzParser::dzToken> &tokens)
     return parts.join(QLatin1String(" | "));
 }
 
+// What one tokenizing gave, from the library's tokenizer or from the reference.
+struct Tokenized
+{
+    bool ok = false;
+    QList<dzParser::dzToken> tokens;
+    QString status;
+
+    QString described() const { return describe(tokens); }
+};
+
+// Parser is a dzCommandParser or a dzCommandParserTemplate.
+template<typename Parser>
+Tokenized tokenizeWith(Parser &parser, const QString &line)
+{
+    Tokenized result;
+    result.ok =
+            dzParser::dzTokenizerTestAccess::tokenize(parser, line, result.tokens, result.status);
+    return result;
+}
+
+inline Tokenized tokenizeByReference(const QList<dzParser::dzToken> &descriptions,
+                                     const QString &line)
+{
+    Tokenized result;
+    result.ok = referenceTokenize(descriptions, line, result.tokens, result.status);
+    return result;
+}
+
+// The same result, status and tokens: kind, text and pattern of each.
+inline bool sameResult(const Tokenized &a, const Tokenized &b)
+{
+    if (a.ok != b.ok || a.status != b.status || a.tokens.size() != b.tokens.size())
+        return false;
+    for (int i = 0; i < a.tokens.size(); ++i) {
+        const dzParser::dzToken &x = a.tokens.at(i);
+        const dzParser::dzToken &y = b.tokens.at(i);
+        if (x.type != y.type || x.text != y.text || !(x.regexp == y.regexp))
+            return false;
+    }
+    return true;
+}
+
 // A command that logs its calls and counts its deletions; its results can be scripted.
 class RecordingCommand : public dzCommand::dzCommandAble
 {
@@ -220,6 +262,20 @@ public:
     int calls = 0;
     bool returnNull = false;
 };
+
+// The parser of an application: a recording converter for each of the eleven kinds (17 command
+// words), the five object types of the open syntax as type words, and extra type words.
+inline dzCommand::dzCommandParser applicationParser(int extraTypeWords = 0)
+{
+    dzCommand::dzCommandParser parser;
+    for (int kind = dzCommand::Exit; kind <= dzCommand::WriteInput; ++kind)
+        parser.prependCommandConverter(new RecordingConverter(dzCommand::e_CommandType(kind)));
+    for (const char *word : {"project", "geometry", "trajectory", "material", "nodeset"})
+        parser.addNewTypeToken(QString::fromLatin1(word));
+    for (int i = 0; i < extraTypeWords; ++i)
+        parser.addNewTypeToken(QStringLiteral("type%1").arg(i, 4, 10, QLatin1Char('0')));
+    return parser;
+}
 
 } // namespace dzTest
 
