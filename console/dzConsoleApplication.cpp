@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegExp>
 #include <QThread>
 
 using namespace dzCommand;
@@ -105,7 +106,7 @@ void dzConsoleApplication::runCommand(const QString &line)
         return;
     }
     if (m_processor.execute(command.get(), true)) {
-        command.release();
+        command.release(); // the processor's now
         m_undoLines.append(line.trimmed());
         m_redoLines.clear();
     }
@@ -113,8 +114,8 @@ void dzConsoleApplication::runCommand(const QString &line)
 
 void dzConsoleApplication::runDirective(const QString &line)
 {
-    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QString name = words.first();
+    const QStringList words = line.split(QRegExp(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QString &name = words.first();
     if (name == QLatin1String("\\undo") || name == QLatin1String("\\redo")) {
         bool ok = true;
         const int steps = words.size() > 1 ? words.at(1).toInt(&ok) : 1;
@@ -152,7 +153,7 @@ void dzConsoleApplication::runDirective(const QString &line)
             return;
         }
         if (m_processor.execute(group.get(), true)) {
-            group.release();
+            group.release(); // the processor's now
             m_undoLines.append(QStringLiteral("group: ") + lines);
             m_redoLines.clear();
         } else {
