@@ -72,24 +72,29 @@ bool dzConsoleCommand::checkProcessName()
     return true;
 }
 
-bool dzExitCommand::execute(bool)
+bool dzImmediateCommand::execute(bool)
 {
     if (check())
-        m_app->exitApplication();
+        run();
     return false;
 }
 
-bool dzHelpCommand::execute(bool)
+void dzExitCommand::run()
 {
-    if (check())
-        m_kind == Help ? m_app->showHelp() : m_app->showSyntax();
-    return false;
+    m_app->exitApplication();
 }
 
-bool dzTokenizeCommand::execute(bool)
+void dzHelpCommand::run()
+{
+    if (m_kind == Help)
+        m_app->showHelp();
+    else
+        m_app->showSyntax();
+}
+
+void dzTokenizeCommand::run()
 {
     m_app->listTokens(m_tokens);
-    return false;
 }
 
 bool dzOpenCommand::check()
@@ -130,40 +135,40 @@ bool dzOpenCommand::undo()
 
 bool dzStartCommand::execute(bool)
 {
-    return check() && m_app->startProcess(m_tokens.at(1).text);
+    return check() && m_app->startProcess(processName());
 }
 
 bool dzStartCommand::undo()
 {
-    return m_app->removeProcess(m_tokens.at(1).text);
+    return m_app->removeProcess(processName());
 }
 
 bool dzWaitCommand::execute(bool)
 {
-    return check() && m_app->waitForProcess(m_tokens.at(1).text);
+    return check() && m_app->waitForProcess(processName());
 }
 
 bool dzWaitCommand::undo()
 {
-    return m_app->resetProcess(m_tokens.at(1).text);
+    return m_app->resetProcess(processName());
 }
 
 bool dzWriteInputCommand::execute(bool)
 {
-    return check() && m_app->writeInputFile(m_tokens.at(1).text, &m_previous);
+    return check() && m_app->writeInputFile(processName(), &m_previous);
 }
 
 bool dzWriteInputCommand::undo()
 {
-    return m_app->removeInputFile(m_tokens.at(1).text, m_previous);
+    return m_app->removeInputFile(processName(), m_previous);
 }
 
 bool dzCleanupCommand::execute(bool)
 {
-    return check() && m_app->cleanupProcess(m_tokens.at(1).text, &m_snapshot);
+    return check() && m_app->cleanupProcess(processName(), &m_snapshot);
 }
 
 bool dzCleanupCommand::undo()
 {
-    return m_app->restoreProcess(m_tokens.at(1).text, m_snapshot);
+    return m_app->restoreProcess(processName(), m_snapshot);
 }

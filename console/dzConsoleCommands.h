@@ -35,35 +35,49 @@ protected:
     QList<dzParser::dzToken> m_tokens;
 };
 
-// Commands that change nothing that could be undone: they run and report false.
-class dzExitCommand : public dzConsoleCommand
+// Commands that change nothing that could be undone: they run at once, even inside a group, and
+// report false, so that no processor keeps them.
+class dzImmediateCommand : public dzConsoleCommand
 {
 public:
     using dzConsoleCommand::dzConsoleCommand;
     bool isUndoable() const override { return false; }
-    bool check() override { return checkNoMoreThan(1); }
     bool execute(bool flag) override;
     bool undo() override { return false; }
+
+protected:
+    virtual void run() = 0;
 };
 
-class dzHelpCommand : public dzConsoleCommand
+class dzExitCommand : public dzImmediateCommand
 {
 public:
-    using dzConsoleCommand::dzConsoleCommand;
-    bool isUndoable() const override { return false; }
+    using dzImmediateCommand::dzImmediateCommand;
     bool check() override { return checkNoMoreThan(1); }
-    bool execute(bool flag) override;
-    bool undo() override { return false; }
+
+protected:
+    void run() override;
 };
 
-class dzTokenizeCommand : public dzConsoleCommand
+// help and syntax: the two help tables.
+class dzHelpCommand : public dzImmediateCommand
 {
 public:
-    using dzConsoleCommand::dzConsoleCommand;
-    bool isUndoable() const override { return false; }
+    using dzImmediateCommand::dzImmediateCommand;
+    bool check() override { return checkNoMoreThan(1); }
+
+protected:
+    void run() override;
+};
+
+class dzTokenizeCommand : public dzImmediateCommand
+{
+public:
+    using dzImmediateCommand::dzImmediateCommand;
     bool check() override { return true; }
-    bool execute(bool flag) override;
-    bool undo() override { return false; }
+
+protected:
+    void run() override;
 };
 
 class dzOpenCommand : public dzConsoleCommand
@@ -75,29 +89,37 @@ public:
     bool undo() override;
 };
 
-class dzStartCommand : public dzConsoleCommand
+// Commands whose one argument is a process name.
+class dzProcessCommand : public dzConsoleCommand
 {
 public:
     using dzConsoleCommand::dzConsoleCommand;
     bool check() override { return checkProcessName(); }
+
+protected:
+    QString processName() const { return m_tokens.at(1).text; }
+};
+
+class dzStartCommand : public dzProcessCommand
+{
+public:
+    using dzProcessCommand::dzProcessCommand;
     bool execute(bool flag) override;
     bool undo() override;
 };
 
-class dzWaitCommand : public dzConsoleCommand
+class dzWaitCommand : public dzProcessCommand
 {
 public:
-    using dzConsoleCommand::dzConsoleCommand;
-    bool check() override { return checkProcessName(); }
+    using dzProcessCommand::dzProcessCommand;
     bool execute(bool flag) override;
     bool undo() override;
 };
 
-class dzWriteInputCommand : public dzConsoleCommand
+class dzWriteInputCommand : public dzProcessCommand
 {
 public:
-    using dzConsoleCommand::dzConsoleCommand;
-    bool check() override { return checkProcessName(); }
+    using dzProcessCommand::dzProcessCommand;
     bool execute(bool flag) override;
     bool undo() override;
 
@@ -105,11 +127,10 @@ private:
     std::optional<QByteArray> m_previous;
 };
 
-class dzCleanupCommand : public dzConsoleCommand
+class dzCleanupCommand : public dzProcessCommand
 {
 public:
-    using dzConsoleCommand::dzConsoleCommand;
-    bool check() override { return checkProcessName(); }
+    using dzProcessCommand::dzProcessCommand;
     bool execute(bool flag) override;
     bool undo() override;
 
