@@ -53,10 +53,9 @@ private slots:
 
 void tst_Commands::messagePublishes()
 {
-    QStringList log;
-    RecordingObserver observer(QStringLiteral("o"), &log);
-    dzPublisher publisher;
-    publisher.registerObserver(&observer);
+    dzTest::ListenedPublisher listened;
+    dzPublisher &publisher = listened.publisher;
+    const QStringList &log = listened.log;
     dzComMessage message(QStringLiteral("T"), Error);
     message.setPublisher(&publisher);
     DebugCapture capture;
@@ -103,10 +102,9 @@ void tst_Commands::messageWithoutPublisher()
 
 void tst_Commands::messageUndoAndSendMessageDoNothing()
 {
-    QStringList log;
-    RecordingObserver observer(QStringLiteral("o"), &log);
-    dzPublisher publisher;
-    publisher.registerObserver(&observer);
+    dzTest::ListenedPublisher listened;
+    dzPublisher &publisher = listened.publisher;
+    const QStringList &log = listened.log;
     dzComMessage message(QStringLiteral("T"), Warning);
     message.setPublisher(&publisher);
     DebugCapture capture;
@@ -119,10 +117,9 @@ void tst_Commands::messageUndoAndSendMessageDoNothing()
 
 void tst_Commands::messageCopies()
 {
-    QStringList log;
-    RecordingObserver observer(QStringLiteral("o"), &log);
-    dzPublisher publisher;
-    publisher.registerObserver(&observer);
+    dzTest::ListenedPublisher listened;
+    dzPublisher &publisher = listened.publisher;
+    const QStringList &log = listened.log;
     dzComMessage message(QStringLiteral("T"), Information);
     message.setPublisher(&publisher);
     dzComMessage copy(message);

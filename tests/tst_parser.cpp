@@ -22,13 +22,10 @@ QString outcome(dzCommandAble *command)
     auto *message = dynamic_cast<dzComMessage *>(command);
     if (!message)
         return QStringLiteral("command");
-    QStringList log;
-    dzTest::RecordingObserver observer(QStringLiteral("o"), &log);
-    dzPublisher publisher;
-    publisher.registerObserver(&observer);
-    message->setPublisher(&publisher);
+    dzTest::ListenedPublisher listened;
+    message->setPublisher(&listened.publisher);
     message->execute(false);
-    return QStringLiteral("message:") + log.join(QLatin1Char(';'));
+    return QStringLiteral("message:") + listened.log.join(QLatin1Char(';'));
 }
 
 QString tokenize(dzCommandParser &parser, const QString &line, bool *ok = nullptr)

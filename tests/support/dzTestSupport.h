@@ -228,6 +228,16 @@ public:
     std::function<void()> onMessage;
 };
 
+// A publisher with one recording observer, "o".
+struct ListenedPublisher
+{
+    ListenedPublisher() { publisher.registerObserver(&observer); }
+
+    QStringList log;
+    RecordingObserver observer {QStringLiteral("o"), &log};
+    dzCommand::dzPublisher publisher;
+};
+
 // A converter that keeps the last token list it was given and returns what it is told to.
 class RecordingConverter : public dzParser::dzTokenConverter<dzCommand::e_TokenType>
 {
