@@ -19,10 +19,8 @@ public:
     {
         Stack doomed;
         doomed.swap(stack);
-        for (auto &command : doomed) {
-            held.remove(command.get());
-            command.reset();
-        }
+        for (auto &command : doomed)
+            destroy(command);
     }
 
     void trimToLimit()
@@ -39,7 +37,7 @@ public:
         deleteAll(dropped);
     }
 
-    void dropFailed(std::unique_ptr<dzCommandAble> &command)
+    void destroy(std::unique_ptr<dzCommandAble> &command)
     {
         held.remove(command.get());
         command.reset();
@@ -96,7 +94,7 @@ void dzCommandProcessor::undoLast(int count)
             // The saved state had this command undone or applied; either way it is gone now.
             if (d->cleanIndex >= int(d->undoStack.size()))
                 d->cleanIndex = -1;
-            d->dropFailed(command);
+            d->destroy(command);
         }
     }
 }
@@ -113,7 +111,7 @@ void dzCommandProcessor::redoLast(int count)
         } else {
             if (d->cleanIndex > int(d->undoStack.size()))
                 d->cleanIndex = -1;
-            d->dropFailed(command);
+            d->destroy(command);
         }
     }
 }

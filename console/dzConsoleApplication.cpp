@@ -22,16 +22,24 @@ dzConsoleConverter *converterFor(e_CommandType kind, dzConsoleApplication *app)
     });
 }
 
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 const QStringList s_directives = {QStringLiteral("\\undo [n]"), QStringLiteral("\\redo [n]"),
                                   QStringLiteral("\\history"), QStringLiteral("\\begin"),
                                   QStringLiteral("\\end")};
 
 } // namespace
+
+const QStringList &dzConsoleApplication::objectTypes()
+{
+    static const QStringList types = {QStringLiteral("project"), QStringLiteral("geometry"),
+                                      QStringLiteral("trajectory"), QStringLiteral("material"),
+                                      QStringLiteral("nodeset")};
+    return types;
+}
+
+QString dzConsoleApplication::quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
 
 dzConsoleApplication::dzConsoleApplication(const QString &workdir, dzConsoleObserver *observer,
                                            bool slowProgress)
@@ -50,8 +58,8 @@ dzConsoleApplication::dzConsoleApplication(const QString &workdir, dzConsoleObse
     m_parser.prependCommandConverter(converterFor<dzCleanupCommand>(Cleanup, this));
     m_parser.prependCommandConverter(converterFor<dzWaitCommand>(Wait, this));
     m_parser.prependCommandConverter(converterFor<dzWriteInputCommand>(WriteInput, this));
-    for (const char *type : {"project", "geometry", "trajectory", "material", "nodeset"})
-        m_parser.addNewTypeToken(QString::fromLatin1(type));
+    for (const QString &type : objectTypes())
+        m_parser.addNewTypeToken(type);
 }
 
 dzConsoleApplication::~dzConsoleApplication() = default;
@@ -329,12 +337,10 @@ bool dzConsoleApplication::removeProcess(const QString &name)
 
 bool dzConsoleApplication::waitForProcess(const QString &name)
 {
-    const auto it = m_processes.find(name);
-    if (it == m_processes.end()) {
-        report(QStringLiteral("there is no process %1; start it first").arg(quoted(name)), Error);
+    Process *process = startedProcess(name);
+    if (!process)
         return false;
-    }
-    if (it->finished) {
+    if (process->finished) {
         report(QStringLiteral("process %1 has finished already").arg(quoted(name)), Warning);
         return false;
     }
@@ -343,7 +349,7 @@ bool dzConsoleApplication::waitForProcess(const QString &name)
         if (m_slowProgress && percent < 100)
             QThread::msleep(40);
     }
-    it->finished = true;
+    process->finished = true;
     report(QStringLiteral("process %1 has finished").arg(quoted(name)), Information);
     return true;
 }
@@ -356,6 +362,16 @@ bool dzConsoleApplication::resetProcess(const QString &name)
     it->finished = false;
     report(QStringLiteral("process %1 is running again").arg(quoted(name)), Information);
     return true;
+}
+
+dzConsoleApplication::Process *dzConsoleApplication::startedProcess(const QString &name)
+{
+    const auto it = m_processes.find(name);
+    if (it == m_processes.end()) {
+        report(QStringLiteral("there is no process %1; start it first").arg(quoted(name)), Error);
+        return nullptr;
+    }
+    return &it.value();
 }
 
 QString dzConsoleApplication::inputFilePath(const QString &name) const
@@ -371,11 +387,9 @@ bool dzConsoleApplication::writeInput(const QString &processName)
 
 bool dzConsoleApplication::writeInputFile(const QString &name, std::optional<QByteArray> *previous)
 {
-    const auto it = m_processes.find(name);
-    if (it == m_processes.end()) {
-        report(QStringLiteral("there is no process %1; start it first").arg(quoted(name)), Error);
+    Process *process = startedProcess(name);
+    if (!process)
         return false;
-    }
     const QString path = inputFilePath(name);
     QFile file(path);
     previous->reset();
@@ -402,8 +416,8 @@ bool dzConsoleApplication::writeInputFile(const QString &name, std::optional<QBy
         report(QStringLiteral("cannot write %1: %2").arg(quoted(path), file.errorString()), Error);
         return false;
     }
-    if (!it->files.contains(path))
-        it->files.append(path);
+    if (!process->files.contains(path))
+        process->files.append(path);
     report(QStringLiteral("wrote %1 with %2 object(s)").arg(quoted(path)).arg(m_objects.size()),
            Information);
     return true;

@@ -77,6 +77,11 @@ public:
 
     const QVector<OpenedObject> &objects() const { return m_objects; }
 
+    // The object types that open takes, registered as type words.
+    static const QStringList &objectTypes();
+    // A text between double quotes, as messages show names and paths.
+    static QString quoted(const QString &text);
+
 private:
     void report(const QString &text, dzCommand::e_MessageType kind);
     void runDirective(const QString &line);
@@ -84,6 +89,8 @@ private:
     void undoRedo(bool undo, int steps);
     void showHistory();
     QString inputFilePath(const QString &name) const;
+    // The process of that name, or null after an Error saying that there is none.
+    Process *startedProcess(const QString &name);
     void printTable(const QMap<QString, QString> &table);
 
     dzConsoleObserver *m_observer;

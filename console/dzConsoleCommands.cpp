@@ -5,18 +5,7 @@
 using namespace dzCommand;
 using dzParser::dzToken;
 
-namespace {
-
-const QStringList s_objectTypes = {QStringLiteral("project"), QStringLiteral("geometry"),
-                                   QStringLiteral("trajectory"), QStringLiteral("material"),
-                                   QStringLiteral("nodeset")};
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-} // namespace
+using Application = dzConsoleApplication;
 
 dzConsoleCommand::dzConsoleCommand(e_CommandType kind, dzConsoleApplication *app,
                                    const QList<dzToken> &tokens)
@@ -50,7 +39,7 @@ QString dzConsoleCommand::argument(int index) const
 bool dzConsoleCommand::checkNoMoreThan(int count)
 {
     if (m_tokens.size() > count)
-        return fail(QStringLiteral("unexpected ") + quoted(m_tokens.at(count).text));
+        return fail(QStringLiteral("unexpected ") + Application::quoted(m_tokens.at(count).text));
     return true;
 }
 
@@ -62,12 +51,12 @@ bool dzConsoleCommand::checkProcessName()
     const dzToken &name = m_tokens.at(1);
     if (name.type != Name) {
         return fail(
-                quoted(name.text) + QStringLiteral(" is a ")
+                Application::quoted(name.text) + QStringLiteral(" is a ")
                 + QLatin1String(tokenTypeString(name.type))
                 + QStringLiteral(", not a process name (a letter, then letters, digits, - or _)"));
     }
     if (m_tokens.size() > 2)
-        return fail(QStringLiteral("unexpected ") + quoted(m_tokens.at(2).text)
+        return fail(QStringLiteral("unexpected ") + Application::quoted(m_tokens.at(2).text)
                     + QStringLiteral(" after the process name"));
     return true;
 }
@@ -100,12 +89,13 @@ void dzTokenizeCommand::run()
 bool dzOpenCommand::check()
 {
     if (m_tokens.size() < 2 || m_tokens.at(1).type != TypeWord
-        || !s_objectTypes.contains(m_tokens.at(1).text)) {
+        || !Application::objectTypes().contains(m_tokens.at(1).text)) {
         return fail(QStringLiteral("an object type is expected: ")
-                    + s_objectTypes.join(QStringLiteral(", ")));
+                    + Application::objectTypes().join(QStringLiteral(", ")));
     }
     if (m_tokens.size() < 3 || (m_tokens.at(2).type != Path && m_tokens.at(2).type != Name))
-        return fail(QStringLiteral("a file path is expected after ") + quoted(m_tokens.at(1).text));
+        return fail(QStringLiteral("a file path is expected after ")
+                    + Application::quoted(m_tokens.at(1).text));
     const QString type = m_tokens.at(1).text;
     const bool needsUnits =
             type == QLatin1String("geometry") || type == QLatin1String("trajectory");
@@ -115,7 +105,7 @@ bool dzOpenCommand::check()
         return true;
     }
     if (m_tokens.at(3).type != UnitSystem)
-        return fail(quoted(m_tokens.at(3).text)
+        return fail(Application::quoted(m_tokens.at(3).text)
                     + QStringLiteral(" is not a unit system such as (2,3)"));
     return checkNoMoreThan(4);
 }

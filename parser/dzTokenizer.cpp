@@ -205,14 +205,12 @@ dzTokenizer::dzTokenizer(const QList<dzToken> &descriptions)
             if (plainWord(pattern, &word)) {
                 // Front first, so the first description of a word is the one that wins ties. An
                 // empty word matches no non-empty prefix.
-                if (!word.isEmpty()) {
+                if (!word.isEmpty() && !m_literals.contains(QStringView(word))) {
                     m_words.append(word);
                     const QStringView view(m_words.constLast());
-                    if (!m_literals.contains(view)) {
-                        m_literals.insert(view, i);
-                        if (!m_literalLengths.contains(int(view.size())))
-                            m_literalLengths.append(int(view.size()));
-                    }
+                    m_literals.insert(view, i);
+                    if (!m_literalLengths.contains(int(view.size())))
+                        m_literalLengths.append(int(view.size()));
                 }
                 continue;
             }
