@@ -1,7 +1,7 @@
 // dzconsole: the command language of dzCommandCORE at a prompt or from a script.
 
-#include "dzConsoleApplication.h"
 #include "dzConsoleObserver.h"
+#include "dzConsoleSession.h"
 #include "dzLineReader.h"
 
 #include <dzcommandcore_version.h>
@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     int status = 0;
     {
         dzConsoleObserver observer(stdout, terminalOutput, colour);
-        dzConsoleApplication console(workdir, &observer, terminalOutput);
+        dzConsoleSession console(workdir, &observer, terminalOutput);
         std::unique_ptr<dzLineReader> reader;
         if (interactive) {
             const QString home = QDir::homePath();

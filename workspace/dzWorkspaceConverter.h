@@ -1,17 +1,17 @@
-#ifndef DZCONSOLECONVERTER_H
-#define DZCONSOLECONVERTER_H
+#ifndef DZWORKSPACECONVERTER_H
+#define DZWORKSPACECONVERTER_H
 
 #include <dzTokenConverter.h>
 
 #include <functional>
 
-// Builds the console's command for one command kind from the tokens of a line.
-class dzConsoleConverter : public dzParser::dzTokenConverter<dzCommand::e_TokenType>
+/// Builds the command of one command kind from the tokens of a line, through a factory.
+class dzWorkspaceConverter : public dzParser::dzTokenConverter<dzCommand::e_TokenType>
 {
 public:
     using Factory = std::function<dzCommand::dzCommandAble *(const QList<dzParser::dzToken> &)>;
 
-    dzConsoleConverter(dzCommand::e_CommandType kind, Factory factory);
+    dzWorkspaceConverter(dzCommand::e_CommandType kind, Factory factory);
 
     dzCommand::e_CommandType commandType() const override;
     dzCommand::dzCommandAble *convert(QList<dzParser::dzToken> &tokens) override;
@@ -21,4 +21,4 @@ private:
     Factory m_factory;
 };
 
-#endif // DZCONSOLECONVERTER_H
+#endif // DZWORKSPACECONVERTER_H

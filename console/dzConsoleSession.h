@@ -1,0 +1,65 @@
+#ifndef DZCONSOLESESSION_H
+#define DZCONSOLESESSION_H
+
+#include <dzProgramAble.h>
+#include <dzWorkspace.h>
+
+#include <dzCommandParser.h>
+#include <dzCommandProcessor.h>
+#include <dzMacroCommand.h>
+
+#include <QStringList>
+
+#include <memory>
+
+class dzConsoleObserver;
+
+// One console session: it runs what the user types, line by line (command lines, directives,
+// groups), over a workspace, a parser and a processor of its own, and prints what the program
+// itself shows (help tables, tokens, the history).
+class dzConsoleSession : public dzProgramAble
+{
+public:
+    // The observer belongs to the caller and must outlive the session.
+    dzConsoleSession(const QString &workdir, dzConsoleObserver *observer, bool slowProgress);
+    ~dzConsoleSession() override;
+
+    // One line of input: a command line, a directive (\undo, \redo, \history, \begin, \end), a
+    // comment or a blank line.
+    void handleLine(const QString &line);
+    // Input has ended: a group still being collected is dropped.
+    void finishInput();
+    bool quitRequested() const { return m_quit; }
+    QStringList completions(const QString &line) const { return m_parser.completions(line); }
+    static QStringList directives();
+
+    // dzProgramAble
+    void exitProgram() override;
+    void showHelp(const QString &commandWord) override;
+    void showSyntax(const QString &commandWord) override;
+    void listTokens(const QList<dzParser::dzToken> &tokens) override;
+
+private:
+    void report(const QString &text, dzCommand::e_MessageType kind);
+    void runDirective(const QString &line);
+    void runCommand(const QString &line);
+    void undoRedo(bool undo, int steps);
+    void showHistory();
+    void printTable(const QMap<QString, QString> &table, bool withDirectives = true);
+
+    dzConsoleObserver *m_observer;
+    dzCommand::dzCommandProcessor m_processor;
+    dzWorkspace m_workspace;
+    dzCommand::dzCommandParser m_parser;
+    bool m_quit = false;
+
+    // The lines behind the processor's two stacks, oldest first, for \history.
+    QStringList m_undoLines;
+    QStringList m_redoLines;
+
+    // Commands collected between \begin and \end.
+    std::unique_ptr<dzCommand::dzMacroCommand> m_group;
+    QStringList m_groupLines;
+};
+
+#endif // DZCONSOLESESSION_H

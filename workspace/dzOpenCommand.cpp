@@ -1,0 +1,47 @@
+#include "dzOpenCommand.h"
+
+#include "dzWorkspace.h"
+
+using namespace dzCommand;
+
+dzOpenCommand::dzOpenCommand(e_CommandType kind, dzWorkspace *workspace,
+                             const QList<dzParser::dzToken> &tokens)
+    : dzLineCommand(kind, tokens)
+    , m_workspace(workspace)
+{ }
+
+bool dzOpenCommand::check()
+{
+    const QStringList &types = dzWorkspace::objectTypes();
+    if (m_tokens.size() < 2 || m_tokens.at(1).type != TypeWord
+        || !types.contains(m_tokens.at(1).text)) {
+        return fail(QStringLiteral("an object type is expected: ")
+                    + types.join(QStringLiteral(", ")));
+    }
+    if (m_tokens.size() < 3 || (m_tokens.at(2).type != Path && m_tokens.at(2).type != Name))
+        return fail(QStringLiteral("a file path is expected after ")
+                    + dzWorkspace::quoted(m_tokens.at(1).text));
+    const QString type = m_tokens.at(1).text;
+    if (m_tokens.size() < 4) {
+        if (dzWorkspace::needsUnitSystem(type))
+            return fail(QStringLiteral("a unit system such as (2,3) is required for ") + type);
+        return true;
+    }
+    if (m_tokens.at(3).type != UnitSystem)
+        return fail(dzWorkspace::quoted(plainText(m_tokens.at(3)))
+                    + QStringLiteral(" is not a unit system such as (2,3)"));
+    return checkNoMoreThan(4);
+}
+
+bool dzOpenCommand::execute(bool)
+{
+    if (!check())
+        return false;
+    return m_workspace->openObject(m_tokens.at(1).text, argument(2),
+                                   m_tokens.size() > 3 ? m_tokens.at(3).text : QString());
+}
+
+bool dzOpenCommand::undo()
+{
+    return m_workspace->closeObject(m_tokens.at(1).text, argument(2));
+}

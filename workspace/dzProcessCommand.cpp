@@ -1,0 +1,7 @@
+#include "dzProcessCommand.h"
+
+dzProcessCommand::dzProcessCommand(dzCommand::e_CommandType kind, dzWorkspace *workspace,
+                                   const QList<dzParser::dzToken> &tokens)
+    : dzLineCommand(kind, tokens)
+    , m_workspace(workspace)
+{ }

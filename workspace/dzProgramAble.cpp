@@ -1,0 +1,3 @@
+#include "dzProgramAble.h"
+
+dzProgramAble::~dzProgramAble() = default;

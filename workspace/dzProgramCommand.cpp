@@ -1,0 +1,14 @@
+#include "dzProgramCommand.h"
+
+dzProgramCommand::dzProgramCommand(dzCommand::e_CommandType kind, dzProgramAble *program,
+                                   const QList<dzParser::dzToken> &tokens)
+    : dzLineCommand(kind, tokens)
+    , m_program(program)
+{ }
+
+bool dzProgramCommand::execute(bool)
+{
+    if (check())
+        run();
+    return false;
+}

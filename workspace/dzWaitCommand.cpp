@@ -1,0 +1,13 @@
+#include "dzWaitCommand.h"
+
+#include "dzWorkspace.h"
+
+bool dzWaitCommand::execute(bool)
+{
+    return check() && m_workspace->waitForProcess(processName());
+}
+
+bool dzWaitCommand::undo()
+{
+    return m_workspace->resetProcess(processName());
+}

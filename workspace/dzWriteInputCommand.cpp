@@ -1,0 +1,13 @@
+#include "dzWriteInputCommand.h"
+
+#include "dzWorkspace.h"
+
+bool dzWriteInputCommand::execute(bool)
+{
+    return check() && m_workspace->writeInputFile(processName(), &m_previous);
+}
+
+bool dzWriteInputCommand::undo()
+{
+    return m_workspace->removeInputFile(processName(), m_previous);
+}
