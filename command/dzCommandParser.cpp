@@ -71,7 +71,7 @@ QStringList dzCommandParser::completions(const QString &line) const
     while (start > 0 && !line.at(start - 1).isSpace())
         --start;
     const QString typed = line.mid(start);
-    const bool firstWord = line.leftRef(start).trimmed().isEmpty();
+    const bool firstWord = QStringView(line).left(start).trimmed().isEmpty();
 
     QStringList candidates;
     if (firstWord) {

@@ -5,7 +5,7 @@
 #include <dzCommandSet.h>
 #include <dzLineCommand.h>
 
-#include <QRegExp>
+#include <QRegularExpression>
 
 using namespace dzCommand;
 using dzParser::dzToken;
@@ -94,7 +94,8 @@ void dzConsoleSession::runCommand(const QString &line)
 
 void dzConsoleSession::runDirective(const QString &line)
 {
-    const QStringList words = line.split(QRegExp(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QStringList words =
+            line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     const QString &name = words.first();
     if (name == QLatin1String("\\undo") || name == QLatin1String("\\redo")) {
         bool ok = true;

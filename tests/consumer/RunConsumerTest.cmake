@@ -2,7 +2,7 @@
 # against it, through find_package, through pkg-config and with add_subdirectory, then runs the programs.
 cmake_minimum_required(VERSION 3.16)
 
-foreach(var BUILD_DIR SOURCE_DIR WORK_DIR CXX GENERATOR)
+foreach(var BUILD_DIR SOURCE_DIR WORK_DIR CXX GENERATOR PACKAGE QT_MAJOR_VERSION)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "${var} is not set")
     endif()
@@ -37,6 +37,8 @@ foreach(name CMakeLists.txt main.cpp)
     string(SUBSTRING "${rest}" ${eol} -1 rest)
     string(FIND "${rest}" "```" close)
     string(SUBSTRING "${rest}" 0 ${close} body)
+    # The README shows the Qt 5 package; the Qt 6 one differs only in its name.
+    string(REPLACE "find_package(dzCommandCORE " "find_package(${PACKAGE} " body "${body}")
     file(WRITE ${src}/${name} "${body}")
 endforeach()
 
@@ -51,11 +53,11 @@ if(NOT cmake_output MATCHES "Information: hello solver")
 endif()
 
 # pkg-config, as qmake and hand-written builds use it
-file(GLOB_RECURSE pc_files ${prefix}/*/dzCommandCORE.pc)
+file(GLOB_RECURSE pc_files ${prefix}/*/${PACKAGE}.pc)
 list(GET pc_files 0 pc_file)
 get_filename_component(pc_dir ${pc_file} DIRECTORY)
 set(ENV{PKG_CONFIG_PATH} ${pc_dir})
-run(pkg-config --cflags --libs dzCommandCORE)
+run(pkg-config --cflags --libs ${PACKAGE})
 string(STRIP "${last_output}" flags)
 separate_arguments(flags UNIX_COMMAND "${flags}")
 run(${CXX} -std=c++17 -fPIC ${src}/main.cpp -o ${WORK_DIR}/greeter-pc ${flags})
@@ -75,7 +77,7 @@ add_executable(greeter \"${src}/main.cpp\")
 target_link_libraries(greeter PRIVATE dzCommandCORE::dzCommandCORE)
 ")
 run(${CMAKE_COMMAND} -S ${WORK_DIR}/subdir -B ${WORK_DIR}/subdir-build -G ${GENERATOR}
-    -DCMAKE_CXX_COMPILER=${CXX})
+    -DCMAKE_CXX_COMPILER=${CXX} -DQT_MAJOR_VERSION=${QT_MAJOR_VERSION})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/subdir-build)
 run(${WORK_DIR}/subdir-build/greeter)
 if(NOT last_output STREQUAL cmake_output)
