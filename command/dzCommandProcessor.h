@@ -31,12 +31,16 @@ class dzCommandProcessorPrivate;
 /// - undoLast(), redoLast(), setIndex() and clear() while any command runs or is deleted do
 ///   nothing and warn.
 /// History observers are told once, when the outermost call returns, never while a command runs.
+///
+/// Used by one thread at a time, together with its commands and observers.
 class DZCOMMANDCORE_EXPORT dzCommandProcessor : public dzPublisher
 {
 public:
     /// An empty history that is clean, without undo limit or observers.
     dzCommandProcessor();
+    /// Not copyable: a held command has one owner.
     dzCommandProcessor(const dzCommandProcessor &) = delete;
+    /// Not assignable, for the same reason.
     dzCommandProcessor &operator=(const dzCommandProcessor &) = delete;
     /// Deletes every held command, applied steps oldest first, then the undone ones in the order
     /// in which they were undone; observers are neither called nor deleted.

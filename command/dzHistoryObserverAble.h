@@ -7,7 +7,8 @@ namespace dzCommand {
 
 /// Is told when a processor's undo history has changed: its index, its number of steps, a step's
 /// text, or its clean state. The application owns its history observers; a processor only
-/// points to them, so an observer must outlive its registration.
+/// points to them, so an observer must outlive its registration. Called on the thread that uses
+/// the processor, which is used by one thread at a time.
 class DZCOMMANDCORE_EXPORT dzHistoryObserverAble
 {
 public:
