@@ -7,7 +7,6 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <deque>
 #include <vector>
 
 namespace dzCommand {
@@ -28,6 +27,74 @@ struct Step
 {
     std::unique_ptr<dzCommandAble> command;
     QString text;
+};
+
+// The steps, oldest first, in one block used as a ring: O(1) at both ends, and walks through
+// the history read memory in order, which a deque's scattered blocks do not.
+class StepRing
+{
+public:
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    Step &operator[](std::size_t position) { return m_slots[(m_head + position) & m_mask]; }
+    const Step &operator[](std::size_t position) const
+    {
+        return m_slots[(m_head + position) & m_mask];
+    }
+    Step &front() { return (*this)[0]; }
+    Step &back() { return (*this)[m_size - 1]; }
+
+    void push_back(Step step)
+    {
+        if (m_size == m_slots.size())
+            grow();
+        (*this)[m_size] = std::move(step);
+        ++m_size;
+    }
+    // The slot gives up its text too, so that a dropped step holds no memory.
+    void pop_front()
+    {
+        front() = Step();
+        m_head = (m_head + 1) & m_mask;
+        --m_size;
+        releaseIfEmpty();
+    }
+    void pop_back()
+    {
+        back() = Step();
+        --m_size;
+        releaseIfEmpty();
+    }
+    void erase(std::size_t position)
+    {
+        for (std::size_t i = position; i + 1 < m_size; ++i)
+            (*this)[i] = std::move((*this)[i + 1]);
+        pop_back();
+    }
+
+private:
+    void grow()
+    {
+        std::vector<Step> larger(m_slots.empty() ? 16 : 2 * m_slots.size());
+        for (std::size_t i = 0; i < m_size; ++i)
+            larger[i] = std::move((*this)[i]);
+        m_slots.swap(larger);
+        m_mask = m_slots.size() - 1;
+        m_head = 0;
+    }
+    void releaseIfEmpty()
+    {
+        if (m_size == 0) {
+            std::vector<Step>().swap(m_slots);
+            m_mask = 0;
+            m_head = 0;
+        }
+    }
+
+    std::vector<Step> m_slots; // a power of two of them
+    std::size_t m_mask = 0;
+    std::size_t m_head = 0;
+    std::size_t m_size = 0;
 };
 
 } // namespace
@@ -96,8 +163,11 @@ public:
             return false;
         if (std::find(running.begin(), running.end(), command) != running.end())
             return true;
-        return std::any_of(steps.begin(), steps.end(),
-                           [command](const Step &step) { return step.command.get() == command; });
+        for (std::size_t position = 0; position < steps.size(); ++position) {
+            if (steps[position].command.get() == command)
+                return true;
+        }
+        return false;
     }
 
     void destroy(std::unique_ptr<dzCommandAble> &command)
@@ -164,7 +234,7 @@ public:
     void drop(int position)
     {
         std::unique_ptr<dzCommandAble> doomed = std::move(steps[std::size_t(position)].command);
-        steps.erase(steps.begin() + position);
+        steps.erase(std::size_t(position));
         cleanIndex = -1;
         changed = true;
         destroy(doomed);
@@ -216,7 +286,7 @@ public:
     }
 
     // Oldest first; the first index steps are applied.
-    std::deque<Step> steps;
+    StepRing steps;
     int index = 0;
     // The index of the saved state, or -1 once that state cannot be reached again.
     int cleanIndex = 0;
@@ -295,7 +365,7 @@ void dzCommandProcessor::redoLast(int count)
         return;
     {
         dzCommandProcessorPrivate::Counter operation(d->depth);
-        for (int step = 0; step < count && redoCount() > 0; ++step)
+        for (int step = 0; step < count && d->index < int(d->steps.size()); ++step)
             d->redoStep();
     }
     d->notifyIfChanged();
@@ -308,15 +378,10 @@ void dzCommandProcessor::setIndex(int index)
     {
         dzCommandProcessorPrivate::Counter operation(d->depth);
         // A failed redo shortens the history, so the target is clamped again after each step.
-        for (;;) {
-            const int target = qBound(0, index, count());
-            if (d->index > target)
-                d->undoStep();
-            else if (d->index < target)
-                d->redoStep();
-            else
-                break;
-        }
+        while (d->index > qBound(0, index, int(d->steps.size())))
+            d->undoStep();
+        while (d->index < qBound(0, index, int(d->steps.size())))
+            d->redoStep();
     }
     d->notifyIfChanged();
 }

@@ -138,6 +138,7 @@ private slots:
     void publishingDuringUndoAndRedo();
     void commandTakenOffBeforeUndo();
     void undoLimit();
+    void longHistoryKeepsItsOrder();
     void cleanState();
     void cleanStateIsLostWithItsCommand_data();
     void cleanStateIsLostWithItsCommand();
@@ -388,6 +389,26 @@ void tst_Processor::undoLimit()
     f.run("F");
     f.run("G");
     QCOMPARE(f.processor.undoCount(), 3);
+}
+
+void tst_Processor::longHistoryKeepsItsOrder()
+{
+    // Trimming at the front, then growing well past the first storage, keeps every step in place.
+    Fixture f;
+    f.processor.setUndoLimit(10);
+    QStringList names;
+    for (int i = 0; i < 45; ++i) {
+        if (i == 13)
+            f.processor.setUndoLimit(0);
+        names << QString::number(i);
+        f.run(qPrintable(names.last()));
+    }
+    names = names.mid(3);
+    QCOMPARE(f.history(), names.join(QLatin1Char(' ')) + QStringLiteral(" |"));
+    f.processor.setIndex(5);
+    f.run("new");
+    QCOMPARE(f.history(), (names.mid(0, 5) + QStringList {"new", "|"}).join(QLatin1Char(' ')));
+    QCOMPARE(f.deletions, 3 + 37);
 }
 
 void tst_Processor::cleanState()
