@@ -1,0 +1,86 @@
+#ifndef DZSTUDIOWINDOW_H
+#define DZSTUDIOWINDOW_H
+
+#include <dzProgramAble.h>
+#include <dzWorkspace.h>
+
+#include <dzCommandParser.h>
+#include <dzCommandProcessor.h>
+#include <dzHistoryView.h>
+#include <dzProgressObserver.h>
+#include <dzUndoActions.h>
+#include <dzUnitSystemTable.h>
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QProgressBar;
+class QTreeWidget;
+
+namespace dzWidgets {
+class dzCommandLine;
+class dzHelpDialog;
+class dzMessageLog;
+class dzUnitSystemButton;
+} // namespace dzWidgets
+
+/// The main window of dzstudio: the command line with its unit-system button at the bottom, the
+/// message log in the middle, docks with the history and the workspace's objects and processes,
+/// progress in the status bar and Undo and Redo in the Edit menu. It owns the processor, the
+/// workspace and the parser, and runs the same commands as the console.
+class dzStudioWindow : public QMainWindow, public dzProgramAble
+{
+    Q_OBJECT
+public:
+    /// A window whose processes write their files into workdir.
+    explicit dzStudioWindow(const QString &workdir, QWidget *parent = nullptr);
+    ~dzStudioWindow() override;
+
+    /// The dimensions and unit systems that the unit-system button offers.
+    static dzWidgets::dzUnitSystemTable sampleUnitSystems();
+
+    dzWidgets::dzCommandLine *commandLine() const { return m_commandLine; }
+    dzWidgets::dzUnitSystemButton *unitSystemButton() const { return m_unitSystemButton; }
+    dzWidgets::dzMessageLog *messageLog() const { return m_log; }
+    dzWidgets::dzHistoryView *historyView() const { return m_historyView.get(); }
+    dzWidgets::dzUndoActions *undoActions() const { return m_undoActions.get(); }
+    dzWidgets::dzHelpDialog *helpDialog() const { return m_helpDialog; }
+    QProgressBar *progressBar() const { return m_progressBar; }
+    QTreeWidget *workspaceView() const { return m_workspaceView; }
+    dzWorkspace &workspace() { return m_workspace; }
+    dzCommand::dzCommandProcessor &processor() { return m_processor; }
+
+    // dzProgramAble
+    void exitProgram() override;
+    void showHelp(const QString &commandWord) override;
+    void showSyntax(const QString &commandWord) override;
+    void listTokens(const QList<dzParser::dzToken> &tokens) override;
+
+public Q_SLOTS:
+    /// Lists the workspace's objects and processes again.
+    void refreshWorkspaceView();
+
+private:
+    void createMenus();
+
+    // The widgets below point to these three, so they are declared first and go last.
+    dzCommand::dzCommandProcessor m_processor;
+    dzWorkspace m_workspace;
+    dzCommand::dzCommandParser m_parser;
+
+    // Observers of the processor's history, owned here rather than by their Qt parent so that
+    // they stop observing before the processor goes.
+    std::unique_ptr<dzWidgets::dzUndoActions> m_undoActions;
+    std::unique_ptr<dzWidgets::dzHistoryView> m_historyView;
+
+    dzWidgets::dzMessageLog *m_log;
+    dzWidgets::dzCommandLine *m_commandLine;
+    dzWidgets::dzUnitSystemButton *m_unitSystemButton;
+    dzWidgets::dzHelpDialog *m_helpDialog;
+    QProgressBar *m_progressBar;
+    std::unique_ptr<dzWidgets::dzProgressObserver> m_progress;
+    QTreeWidget *m_workspaceView;
+};
+
+#endif // DZSTUDIOWINDOW_H

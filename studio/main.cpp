@@ -1,0 +1,106 @@
+// dzstudio: the command language of dzCommandCORE in a desktop window.
+
+#include "dzStudioWindow.h"
+
+#include <dzCommandLine.h>
+#include <dzUndoActions.h>
+
+#include <dzcommandcore_version.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// A short session in a scratch folder: start, write an input file, undo and redo it. Proves
+// that the program comes up and works on this display; the exit status says whether it did.
+int selfTest()
+{
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "dzstudio: self-test: no scratch folder\n");
+        return 1;
+    }
+    dzStudioWindow window(folder.path());
+    window.workspace().setProgressDelay(0);
+    window.show();
+    QCoreApplication::processEvents();
+
+    const QString input = folder.filePath(QStringLiteral("p1.inp"));
+    QStringList failures;
+    const auto run = [&](const QString &line) {
+        window.commandLine()->setText(line);
+        if (!window.commandLine()->runLine())
+            failures.append(QStringLiteral("\"%1\" failed").arg(line));
+        QCoreApplication::processEvents();
+    };
+    const auto expectFile = [&](bool present, const char *when) {
+        if (QFileInfo::exists(input) != present)
+            failures.append(
+                    QStringLiteral("p1.inp is %1 %2")
+                            .arg(present ? QStringLiteral("missing") : QStringLiteral("there"),
+                                 QLatin1String(when)));
+    };
+    run(QStringLiteral("start p1"));
+    run(QStringLiteral("writeinput p1"));
+    expectFile(true, "after writeinput");
+    window.undoActions()->undoAction()->trigger();
+    expectFile(false, "after undo");
+    window.undoActions()->redoAction()->trigger();
+    expectFile(true, "after redo");
+    window.close();
+
+    for (const QString &failure : failures)
+        std::fprintf(stderr, "dzstudio: self-test: %s\n", failure.toLocal8Bit().constData());
+    std::printf("dzstudio self-test on %s: %s\n",
+                QGuiApplication::platformName().toLocal8Bit().constData(),
+                failures.isEmpty() ? "passed" : "FAILED");
+    return failures.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("dzstudio"));
+    QApplication::setApplicationVersion(QStringLiteral(DZCOMMANDCORE_VERSION_STRING));
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(
+            QStringLiteral("The dzCommandCORE command language in a desktop window: type command "
+                           "lines at the bottom, undo and redo from the Edit menu."));
+    cli.addHelpOption();
+    cli.addVersionOption();
+    const QCommandLineOption workdirOption(
+            QStringLiteral("workdir"),
+            QStringLiteral("The folder that processes write their files into (default: the current "
+                           "folder)."),
+            QStringLiteral("folder"), QStringLiteral("."));
+    const QCommandLineOption selfTestOption(
+            QStringLiteral("self-test"),
+            QStringLiteral("Run a short session in a scratch folder, then quit; the exit status "
+                           "tells whether it worked."));
+    cli.addOption(workdirOption);
+    cli.addOption(selfTestOption);
+    cli.process(app);
+
+    if (cli.isSet(selfTestOption))
+        return selfTest();
+
+    const QString workdir = cli.value(workdirOption);
+    if (!QFileInfo(workdir).isDir()) {
+        std::fprintf(stderr, "dzstudio: the working folder \"%s\" does not exist\n",
+                     workdir.toLocal8Bit().constData());
+        return 2;
+    }
+    dzStudioWindow window(workdir);
+    window.show();
+    return app.exec();
+}

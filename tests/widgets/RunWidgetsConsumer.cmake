@@ -1,0 +1,55 @@
+# Installs the libraries into a scratch prefix and builds the README's widgets example against
+# them, through find_package(... COMPONENTS Widgets) and through pkg-config.
+cmake_minimum_required(VERSION 3.16)
+
+foreach(var BUILD_DIR SOURCE_DIR WORK_DIR CXX GENERATOR PACKAGE SUFFIX)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "${var} is not set")
+    endif()
+endforeach()
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "failed: ${ARGN}\n${out}\n${err}")
+    endif()
+    set(last_output "${out}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+set(prefix ${WORK_DIR}/prefix)
+set(src ${WORK_DIR}/src)
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+file(READ ${SOURCE_DIR}/README.md readme)
+foreach(name CMakeLists.txt main.cpp)
+    string(FIND "${readme}" "<!-- example: widgets/${name} -->" start)
+    if(start EQUAL -1)
+        message(FATAL_ERROR "README.md has no example widgets/${name}")
+    endif()
+    string(SUBSTRING "${readme}" ${start} -1 rest)
+    string(FIND "${rest}" "\n```" open)
+    math(EXPR open "${open} + 4")
+    string(SUBSTRING "${rest}" ${open} -1 rest)
+    string(FIND "${rest}" "\n" eol)
+    math(EXPR eol "${eol} + 1")
+    string(SUBSTRING "${rest}" ${eol} -1 rest)
+    string(FIND "${rest}" "```" close)
+    string(SUBSTRING "${rest}" 0 ${close} body)
+    # The README shows the Qt 5 package; the Qt 6 one differs only in its name.
+    string(REPLACE "find_package(dzCommandCORE " "find_package(${PACKAGE} " body "${body}")
+    file(WRITE ${src}/${name} "${body}")
+endforeach()
+
+run(${CMAKE_COMMAND} -S ${src} -B ${WORK_DIR}/cmake-build -G ${GENERATOR}
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX})
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/cmake-build)
+
+file(GLOB_RECURSE pc_files ${prefix}/*/dzCommandWidgets${SUFFIX}.pc)
+list(GET pc_files 0 pc_file)
+get_filename_component(pc_dir ${pc_file} DIRECTORY)
+set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+run(pkg-config --cflags --libs dzCommandWidgets${SUFFIX})
+string(STRIP "${last_output}" flags)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+run(${CXX} -std=c++17 -fPIC ${src}/main.cpp -o ${WORK_DIR}/solver-pc ${flags})

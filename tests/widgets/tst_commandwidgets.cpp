@@ -1,0 +1,525 @@
+// The widgets, driven by keyboard and mouse over the sample workspace's commands.
+
+#include <dzCommandLine.h>
+#include <dzHelpDialog.h>
+#include <dzHistoryView.h>
+#include <dzMessageLog.h>
+#include <dzProgressObserver.h>
+#include <dzUndoActions.h>
+#include <dzUnitSystemButton.h>
+#include <dzUnitSystemPicker.h>
+
+#include <dzCommandSet.h>
+#include <dzProgramAble.h>
+#include <dzWorkspace.h>
+
+#include <dzCommandAble.h>
+#include <dzCommandParser.h>
+#include <dzCommandProcessor.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCompleter>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+using namespace dzCommand;
+using namespace dzWidgets;
+
+namespace {
+
+class dzRecordingProgram : public dzProgramAble
+{
+public:
+    void exitProgram() override { calls.append(QStringLiteral("exit")); }
+    void showHelp(const QString &word) override { calls.append(QStringLiteral("help ") + word); }
+    void showSyntax(const QString &word) override
+    {
+        calls.append(QStringLiteral("syntax ") + word);
+    }
+    void listTokens(const QList<dzParser::dzToken> &tokens) override
+    {
+        calls.append(QStringLiteral("tokens %1").arg(tokens.size()));
+    }
+    QStringList calls;
+};
+
+// "rename <name>": a step that runs but cannot be undone.
+class dzStuckCommand : public dzCommandAble
+{
+public:
+    bool execute(bool) override { return true; }
+    bool undo() override { return false; }
+    void sendMessage(QString, e_MessageType) override { }
+};
+
+class dzStuckConverter : public dzParser::dzTokenConverter<e_TokenType>
+{
+public:
+    e_CommandType commandType() const override { return Rename; }
+    dzCommandAble *convert(QList<dzParser::dzToken> &) override { return new dzStuckCommand; }
+};
+
+// A window with a command line, a log and the undo actions over one processor, as an
+// application would put them together; a second line edit shows where Tab would move the focus.
+struct dzFixture
+{
+    QTemporaryDir folder;
+    dzRecordingProgram program;
+    dzCommandProcessor processor;
+    dzWorkspace workspace {folder.path(), &processor};
+    dzCommandParser parser;
+    QWidget window;
+    dzMessageLog *log = new dzMessageLog(&window);
+    dzCommandLine *line = new dzCommandLine(&parser, &processor, &window);
+    QLineEdit *other = new QLineEdit(&window);
+    dzUndoActions undo {&processor};
+
+    dzFixture()
+    {
+        dzCommandSet::install(&parser, &workspace, &program);
+        parser.prependCommandConverter(new dzStuckConverter);
+        processor.registerObserver(log);
+        QObject::connect(line, &dzCommandLine::lineEntered, log, &dzMessageLog::appendCommandLine);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(log);
+        layout->addWidget(line);
+        layout->addWidget(other);
+        window.setWindowTitle(QStringLiteral("test[*]"));
+        undo.setWindow(&window);
+        window.show();
+        line->setFocus();
+    }
+    ~dzFixture() { processor.removeObserver(log); }
+
+    void type(const QString &text)
+    {
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+};
+
+class dzPaintCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// What the undo and redo actions show, in one line.
+QString undoState(const dzUndoActions &undo)
+{
+    return QStringLiteral("%1 (%2) | %3 (%4)")
+            .arg(undo.undoAction()->text(),
+                 undo.undoAction()->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"),
+                 undo.redoAction()->text(),
+                 undo.redoAction()->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
+}
+
+void clickRow(QListWidget *list, int row)
+{
+    QListWidgetItem *item = list->item(row);
+    QVERIFY(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(item).center());
+}
+
+} // namespace
+
+class tst_CommandWidgets : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void enterRunsTheLine_data();
+    void enterRunsTheLine();
+    void upAndDownWalkTheHistory();
+    void tabCompletes_data();
+    void tabCompletes();
+    void syntaxErrorIsMarked_data();
+    void syntaxErrorIsMarked();
+    void pickerInsertsItsToken_data();
+    void pickerInsertsItsToken();
+    void historyViewGoesWhereClicked();
+    void modifiedMarkFollowsCleanState();
+    void logFiltersCopiesAndClears();
+    void progressDrivesTheBar();
+    void helpListsAndFilters();
+};
+
+void tst_CommandWidgets::enterRunsTheLine_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("actions");
+
+    QTest::newRow("success clears the line and becomes the undo step")
+            << QStringList {QStringLiteral("start p1")} << QString()
+            << QStringLiteral("> start p1\nInformation: started process \"p1\"")
+            << QStringLiteral("Undo start p1 (on) | Redo (off)");
+    QTest::newRow("the step text is the trimmed line")
+            << QStringList {QStringLiteral("  start p1 "), QStringLiteral("writeinput p1")}
+            << QString()
+            << QStringLiteral(">   start p1 \nInformation: started process \"p1\"\n"
+                              "> writeinput p1\nInformation: wrote \"%1\" with 0 object(s)")
+            << QStringLiteral("Undo writeinput p1 (on) | Redo (off)");
+    QTest::newRow("a failing command keeps the line")
+            << QStringList {QStringLiteral("writeinput p9")} << QStringLiteral("writeinput p9")
+            << QStringLiteral("> writeinput p9\n"
+                              "Error: there is no process \"p9\"; start it first")
+            << QStringLiteral("Undo (off) | Redo (off)");
+    QTest::newRow("an unknown word keeps the line")
+            << QStringList {QStringLiteral("launch p1")} << QStringLiteral("launch p1") << QString()
+            << QStringLiteral("Undo (off) | Redo (off)");
+    QTest::newRow("a command that is not a step succeeds without one")
+            << QStringList {QStringLiteral("help")} << QString() << QStringLiteral("> help")
+            << QStringLiteral("Undo (off) | Redo (off)");
+}
+
+void tst_CommandWidgets::enterRunsTheLine()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, left);
+    QFETCH(QString, log);
+    QFETCH(QString, actions);
+
+    dzFixture f;
+    QSignalSpy runs(f.line, &dzCommandLine::lineRun);
+    for (const QString &line : lines)
+        f.type(line);
+
+    QCOMPARE(f.line->text(), left);
+    QCOMPARE(f.line->history(), lines);
+    QCOMPARE(runs.size(), lines.size());
+    QCOMPARE(runs.last().at(1).toBool(), left.isEmpty());
+    if (log.isEmpty()) // the parser's own text, not this widget's business
+        QVERIFY(f.log->plainText().startsWith(QStringLiteral("> ") + lines.last() + "\nError: "));
+    else
+        QCOMPARE(f.log->plainText(),
+                 QString(log).replace(QStringLiteral("%1"),
+                                      f.folder.filePath(QStringLiteral("p1.inp"))));
+    QCOMPARE(undoState(f.undo), actions);
+    QCOMPARE(f.program.calls,
+             lines.first() == QLatin1String("help") ? QStringList {QStringLiteral("help ")}
+                                                    : QStringList());
+}
+
+void tst_CommandWidgets::upAndDownWalkTheHistory()
+{
+    dzFixture f;
+    f.type(QStringLiteral("start a"));
+    f.type(QStringLiteral("start b"));
+    f.type(QStringLiteral("start b")); // fails, and a repeat is kept once
+    f.line->clear();
+    QTest::keyClicks(f.line, QStringLiteral("wri"));
+
+    QStringList seen;
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(f.line, key);
+        seen.append(f.line->text());
+    };
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    press(Qt::Key_Up); // the oldest stays
+    press(Qt::Key_Down);
+    press(Qt::Key_Down); // back to what was being typed
+    press(Qt::Key_Down);
+    QCOMPARE(seen.join(QLatin1Char('|')),
+             QStringLiteral("start b|start a|start a|start b|wri|wri"));
+    QCOMPARE(f.line->history(),
+             (QStringList {QStringLiteral("start a"), QStringLiteral("start b")}));
+}
+
+void tst_CommandWidgets::tabCompletes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("completed");
+    QTest::addColumn<QStringList>("offered");
+
+    QTest::newRow("one command word") << "wr"
+                                      << "writeinput " << QStringList();
+    QTest::newRow("a type word after the command") << "open geo"
+                                                   << "open geometry " << QStringList();
+    QTest::newRow("several: the common part, the rest in the popup")
+            << "c"
+            << "cl" << QStringList {QStringLiteral("cleanup"), QStringLiteral("close")};
+    QTest::newRow("nothing fits: no change") << "open xyz"
+                                             << "open xyz" << QStringList();
+}
+
+void tst_CommandWidgets::tabCompletes()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, completed);
+    QFETCH(QStringList, offered);
+
+    dzFixture f;
+    QTest::keyClicks(f.line, typed);
+    QTest::keyClick(f.line, Qt::Key_Tab);
+
+    QCOMPARE(f.line->text(), completed);
+    QCOMPARE(f.window.focusWidget(), f.line); // Tab completes instead of moving on
+    QAbstractItemView *popup = f.line->completer()->popup();
+    QCOMPARE(popup->isVisible(), !offered.isEmpty());
+    if (!offered.isEmpty()) {
+        const auto *model = qobject_cast<QStringListModel *>(f.line->completer()->model());
+        QCOMPARE(model->stringList(), offered);
+        // Picking one from the popup completes the word.
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+        QCOMPARE(f.line->text(), offered.first() + QLatin1Char(' '));
+    }
+}
+
+void tst_CommandWidgets::syntaxErrorIsMarked_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("marked");
+
+    QTest::newRow("after two tokens") << "start p1 %% x" << 9;
+    QTest::newRow("nothing split") << "%% start" << 0;
+    QTest::newRow("after a quoted path") << "open project \"a b c\" %%" << 21;
+    QTest::newRow("no syntax error: no mark") << "start 12" << -1;
+}
+
+void tst_CommandWidgets::syntaxErrorIsMarked()
+{
+    QFETCH(QString, line);
+    QFETCH(int, marked);
+
+    dzFixture f;
+    f.type(line);
+    QCOMPARE(f.line->text(), line);
+    QCOMPARE(f.line->errorPosition(), marked);
+    if (marked >= 0)
+        QCOMPARE(f.line->cursorPosition(), marked);
+    // Editing the line takes the mark away.
+    QTest::keyClick(f.line, Qt::Key_End);
+    QTest::keyClick(f.line, Qt::Key_Backspace);
+    QCOMPARE(f.line->errorPosition(), -1);
+}
+
+void tst_CommandWidgets::pickerInsertsItsToken_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("at the end, by mouse")
+            << "open geometry a.stp" << -1 << false << "open geometry a.stp (3,2)";
+    QTest::newRow("in the middle, by keyboard, with spaces around")
+            << "open geometry a.stp" << 13 << true << "open geometry (3,2) a.stp";
+}
+
+void tst_CommandWidgets::pickerInsertsItsToken()
+{
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(bool, byKeyboard);
+    QFETCH(QString, after);
+
+    dzFixture f;
+    dzUnitSystemButton button(f.line);
+    button.setTable({{2, QStringLiteral("2D"), {{1, QStringLiteral("SI")}}},
+                     {3,
+                      QStringLiteral("3D"),
+                      {{1, QStringLiteral("SI")}, {2, QStringLiteral("mm, t, s")}}}});
+    QTest::keyClicks(f.line, before);
+    if (cursor >= 0)
+        f.line->setCursorPosition(cursor);
+
+    QTest::mouseClick(&button, Qt::LeftButton);
+    dzUnitSystemPicker *picker = button.picker();
+    QVERIFY(picker->isVisible());
+    QCOMPARE(picker->token(), QStringLiteral("(2,1)"));
+    if (byKeyboard) {
+        QTest::keyClick(picker->dimensionList(), Qt::Key_Down);
+        QTest::keyClick(picker->unitSystemList(), Qt::Key_Down);
+        QCOMPARE(picker->token(), QStringLiteral("(3,2)"));
+        QTest::keyClick(picker, Qt::Key_Return);
+    } else {
+        clickRow(picker->dimensionList(), 1);
+        clickRow(picker->unitSystemList(), 1);
+        QCOMPARE(picker->token(), QStringLiteral("(3,2)"));
+        QTest::mouseClick(picker->insertButton(), Qt::LeftButton);
+    }
+    QVERIFY(!picker->isVisible());
+    QCOMPARE(f.line->text(), after);
+}
+
+void tst_CommandWidgets::historyViewGoesWhereClicked()
+{
+    dzFixture f;
+    dzHistoryView view(&f.processor);
+    view.show();
+    for (const char *line : {"start a", "start b", "start c"})
+        f.type(QLatin1String(line));
+
+    const auto rows = [&view] {
+        QStringList texts;
+        for (int row = 0; row < view.count(); ++row) {
+            const bool undone = view.item(row)->foreground().color()
+                    == view.palette().color(QPalette::Disabled, QPalette::Text);
+            texts.append((row == view.currentRow() ? QStringLiteral("*") : QString())
+                         + view.item(row)->text()
+                         + (undone ? QStringLiteral(" (undone)") : QString()));
+        }
+        return texts.join(QLatin1Char('|'));
+    };
+    QCOMPARE(rows(), QStringLiteral("(start)|start a|start b|*start c"));
+
+    clickRow(&view, 1);
+    QCOMPARE(f.processor.index(), 1);
+    QCOMPARE(f.workspace.processNames(), QStringList {QStringLiteral("a")});
+    QCOMPARE(rows(), QStringLiteral("(start)|*start a|start b (undone)|start c (undone)"));
+    QCOMPARE(undoState(f.undo), QStringLiteral("Undo start a (on) | Redo start b (on)"));
+
+    clickRow(&view, 0);
+    QCOMPARE(f.processor.index(), 0);
+    clickRow(&view, 3);
+    QCOMPARE(f.processor.index(), 3);
+
+    // A new step after undoing drops the undone ones from the view.
+    f.undo.undoAction()->trigger();
+    f.type(QStringLiteral("start d"));
+    QCOMPARE(rows(), QStringLiteral("(start)|start a|start b|*start d"));
+
+    // A step that cannot be undone leaves the history on the way, and the saved state is lost.
+    f.type(QStringLiteral("rename x"));
+    f.type(QStringLiteral("start e"));
+    clickRow(&view, 0);
+    QCOMPARE(rows(),
+             QStringLiteral("*(start)|start a (undone)|start b (undone)|start d (undone)|"
+                            "start e (undone)"));
+    QVERIFY(f.window.isWindowModified());
+    QCOMPARE(f.processor.cleanIndex(), -1);
+}
+
+void tst_CommandWidgets::modifiedMarkFollowsCleanState()
+{
+    dzFixture f;
+    QSignalSpy cleanChanges(&f.undo, &dzUndoActions::cleanChanged);
+    QString marks;
+    const auto mark = [&] { marks += f.window.isWindowModified() ? '*' : '-'; };
+    mark();
+    f.type(QStringLiteral("start a"));
+    mark();
+    f.processor.setClean();
+    mark();
+    f.undo.undoAction()->trigger();
+    mark();
+    f.undo.redoAction()->trigger();
+    mark();
+    f.type(QStringLiteral("start b"));
+    mark();
+    f.processor.setIndex(1); // back at the saved state
+    mark();
+    QCOMPARE(marks, QStringLiteral("-*-*-*-"));
+    QCOMPARE(cleanChanges.size(), 6);
+}
+
+void tst_CommandWidgets::logFiltersCopiesAndClears()
+{
+    dzMessageLog log;
+    log.show();
+    log.appendCommandLine(QStringLiteral("a line"));
+    log.receiveMessage(QStringLiteral("note"), Information);
+    log.receiveMessage(QStringLiteral("careful\nsecond line"), Warning);
+    log.receiveMessage(QStringLiteral("broken"), Error);
+    log.receiveMessage(QStringLiteral("odd kind"), e_MessageType(7));
+    QCOMPARE(log.plainText(),
+             QStringLiteral("> a line\nInformation: note\nWarning: careful\nsecond line\n"
+                            "Error: broken\nInformation: odd kind"));
+
+    QTest::mouseClick(log.filterButton(Warning), Qt::LeftButton);
+    QTest::mouseClick(log.filterButton(Information), Qt::LeftButton);
+    QVERIFY(!log.isKindVisible(Warning));
+    QCOMPARE(log.plainText(), QStringLiteral("> a line\nError: broken"));
+    // What is shown is what is copied, without the icons.
+    log.view()->setFocus();
+    QTest::keyClick(log.view(), Qt::Key_A, Qt::ControlModifier);
+    log.view()->copy();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("> a line\nbroken"));
+
+    QTest::mouseClick(log.filterButton(Warning), Qt::LeftButton);
+    QCOMPARE(log.plainText(),
+             QStringLiteral("> a line\nWarning: careful\nsecond line\nError: broken"));
+
+    QTest::mouseClick(log.clearButton(), Qt::LeftButton);
+    QCOMPARE(log.count(), 0);
+    QCOMPARE(log.view()->toPlainText(), QString());
+}
+
+void tst_CommandWidgets::progressDrivesTheBar()
+{
+    dzFixture f;
+    QProgressBar bar;
+    dzProgressObserver progress(&bar);
+    f.processor.registerObserver(&progress);
+    QSignalSpy values(&progress, &dzProgressObserver::progressChanged);
+
+    for (double value : {0.0, 42.4, 99.6, 150.0, -3.0})
+        f.processor.sendProgress(value);
+    QString shown;
+    for (const QList<QVariant> &value : values)
+        shown += QString::number(value.first().toInt()) + QLatin1Char(' ');
+    QCOMPARE(shown, QStringLiteral("0 42 100 100 0 "));
+
+    // While a command runs, the bar is painted at each value and queued events are delivered.
+    values.clear();
+    f.type(QStringLiteral("start p1"));
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    dzPaintCounter paints;
+    bar.installEventFilter(&paints);
+    QString seenByTimer;
+    QTimer::singleShot(0, &bar, [&] {
+        seenByTimer = QStringLiteral("%1 at %2").arg(f.line->text()).arg(bar.value());
+    });
+    f.line->setText(QStringLiteral("wait p1"));
+    QTest::keyClick(f.line, Qt::Key_Return);
+    QCOMPARE(values.size(), 11);
+    QCOMPARE(bar.value(), 100);
+    QCOMPARE(seenByTimer, QStringLiteral("wait p1 at 0"));
+    QVERIFY2(paints.count >= 10, qPrintable(QString::number(paints.count)));
+    f.processor.removeObserver(&progress);
+}
+
+void tst_CommandWidgets::helpListsAndFilters()
+{
+    dzFixture f;
+    dzHelpDialog help(&f.parser);
+    QStringList all = help.shownCommands().split(QLatin1Char('\n'));
+    QCOMPARE(all.size(), dzCommandSet::kinds().size() + 1); // and the fixture's rename
+    QVERIFY(all.contains(QStringLiteral("writeinput\t") + info(WriteInput)));
+
+    QTest::keyClicks(help.findChild<QLineEdit *>(), QStringLiteral("solver"));
+    QCOMPARE(help.shownCommands(), QStringLiteral("writeinput\t") + info(WriteInput));
+    QVERIFY(help.browser()->toPlainText().contains(QStringLiteral("Command + process name")));
+    help.setFilter(QStringLiteral("no such thing"));
+    QCOMPARE(help.shownCommands(), QString());
+}
+
+QTEST_MAIN(tst_CommandWidgets)
+#include "tst_commandwidgets.moc"

@@ -1,0 +1,86 @@
+#ifndef DZCOMMANDLINE_H
+#define DZCOMMANDLINE_H
+
+#include "dzcommandwidgets_export.h"
+
+#include <QLineEdit>
+#include <QStringList>
+
+namespace dzCommand {
+class dzCommandParser;
+class dzCommandProcessor;
+} // namespace dzCommand
+
+class QCompleter;
+class QStringListModel;
+
+namespace dzWidgets {
+
+/// A line edit that runs command lines. Enter parses the line and executes the command through
+/// the processor, with the line as the step text; the line is cleared unless an Error was
+/// published while it ran. Tab completes command and type words (a popup offers several),
+/// Up and Down walk the lines entered before, and after a syntax error the part of the line from
+/// the error marker on is underlined. While the line is empty, the Undo and Redo keys are left
+/// to the window's actions (see dzUndoActions). It does not own the parser or the processor, which
+/// must outlive it.
+class DZCOMMANDWIDGETS_EXPORT dzCommandLine : public QLineEdit
+{
+    Q_OBJECT
+public:
+    /// A command line that parses with parser and executes through processor.
+    dzCommandLine(dzCommand::dzCommandParser *parser, dzCommand::dzCommandProcessor *processor,
+                  QWidget *parent = nullptr);
+    /// Leaves the parser and the processor alone.
+    ~dzCommandLine() override;
+
+    /// The lines entered so far, oldest first; a line repeated at once is kept once.
+    QStringList history() const { return m_history; }
+    /// Where the underlined part of the line starts after a syntax error; -1 when none is marked.
+    int errorPosition() const { return m_errorPosition; }
+    /// The popup that offers the completions when there are several.
+    QCompleter *completer() const { return m_completer; }
+
+    /// Inserts a token at the cursor, adding a space on either side where a word touches it.
+    void insertToken(const QString &token);
+
+public Q_SLOTS:
+    /// Runs the present text as a command line; false when it failed or nothing ran.
+    bool runLine();
+    /// Completes the word before the cursor, as Tab does; false when nothing fits it.
+    bool complete();
+
+Q_SIGNALS:
+    /// A line is about to be parsed and run, after Enter or runLine().
+    void lineEntered(const QString &line);
+    /// A line has been run; succeeded is false when an Error was published or nothing ran.
+    void lineRun(const QString &line, bool succeeded);
+
+protected:
+    /// Takes Tab for completion, and leaves Undo and Redo to the window while the line is empty.
+    bool event(QEvent *event) override;
+    /// Enter runs the line; Up and Down walk the history.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool popupKey(QKeyEvent *event) const;
+    void showHistoryEntry(int position);
+    void replaceWordBeforeCursor(const QString &word, bool addSpace);
+    void markError(int position);
+    void clearErrorMark();
+    void setFormats(int start, int length, bool marked);
+
+    dzCommand::dzCommandParser *m_parser;
+    dzCommand::dzCommandProcessor *m_processor;
+    QCompleter *m_completer;
+    QStringListModel *m_completions;
+    QStringList m_history;
+    // Up and Down move through m_history; at m_history.size() the line shows m_draft, what the
+    // user was typing before walking back.
+    int m_historyPosition = 0;
+    QString m_draft;
+    int m_errorPosition = -1;
+};
+
+} // namespace dzWidgets
+
+#endif // DZCOMMANDLINE_H
