@@ -19,7 +19,7 @@ class dzTokenConverter
 {
 public:
     virtual ~dzTokenConverter() = default;
-    virtual dzCommand::e_CommandType commandType() const = 0;
+    virtual dzCommand::e_CommandType commandType() = 0;
     // Returns a new command that the caller of parse owns, or null. The list lives only for the
     // duration of the call.
     virtual dzCommand::dzCommandAble *convert(QList<dzToken> &tokens) = 0;

@@ -253,7 +253,7 @@ public:
         if (deletions)
             ++*deletions;
     }
-    dzCommand::e_CommandType commandType() const override { return kind; }
+    dzCommand::e_CommandType commandType() override { return kind; }
     dzCommand::dzCommandAble *convert(QList<dzParser::dzToken> &tokens) override
     {
         received = tokens;
