@@ -4,7 +4,7 @@
 #include "dzCommandParserTemplate.h"
 
 namespace dzParser {
-class dzTokenizerTestAccess;
+class dzTokenizer;
 }
 
 namespace dzCommand {
@@ -37,7 +37,7 @@ private:
 
     dzParser::dzCommandParserTemplate<e_TokenType> m_parser;
 
-    friend class dzParser::dzTokenizerTestAccess;
+    friend class dzParser::dzTokenizer;
 };
 
 } // namespace dzCommand

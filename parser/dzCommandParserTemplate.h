@@ -58,7 +58,7 @@ private:
     std::unique_ptr<dzTokenizer> m_tokenizer;
 
     friend class dzCommand::dzCommandParser;
-    friend class dzTokenizerTestAccess;
+    friend class dzTokenizer;
 };
 
 extern template class DZCOMMANDCORE_EXPORT dzCommandParserTemplate<dzCommand::e_TokenType>;
