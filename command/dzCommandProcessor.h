@@ -15,6 +15,7 @@ class dzCommandProcessorPrivate;
 // stack, when the undo limit drops it, when its undo or redo fails (at once), or on destruction
 // (undo stack first, oldest first, while the observers are still registered). A command whose
 // first execution fails stays with the caller. Not copyable: each command has one owner.
+// Each processor is used by one thread at a time.
 class DZCOMMANDCORE_EXPORT dzCommandProcessor : public dzPublisher
 {
 public:

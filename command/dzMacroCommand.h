@@ -10,7 +10,7 @@ namespace dzCommand {
 
 // Runs its children as one step, in order, each linked to the group's publisher; when one fails
 // the ones already done are undone, newest first, so a group is never left half applied.
-// The group owns its children and deletes them with itself.
+// The group owns its children and deletes them with itself. Used by one thread at a time.
 class DZCOMMANDCORE_EXPORT dzMacroCommand : public dzCommandAble
 {
 public:
