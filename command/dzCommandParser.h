@@ -47,7 +47,7 @@ public:
     QStringList completions(const QString &line) const;
 
 private:
-    void initStandardToken();
+    DZCOMMANDCORE_NO_EXPORT void initStandardToken();
 
     dzParser::dzCommandParserTemplate<e_TokenType> m_parser;
 

@@ -59,9 +59,12 @@ public:
     QMap<QString, QString> getHelpSyntaxInfo();
 
 private:
+    // tokenizeLine is also reached from inline code of the tokenizer; the helpers after it stay
+    // inside the library.
     bool tokenizeLine(const QString &line, QList<dzToken> &tokens, QString &status);
-    dzTokenizer &tokenizer();
-    QMap<QString, QString> helpTable(const QString (*text)(dzCommand::e_CommandType)) const;
+    DZCOMMANDCORE_NO_EXPORT dzTokenizer &tokenizer();
+    DZCOMMANDCORE_NO_EXPORT QMap<QString, QString>
+    helpTable(const QString (*text)(dzCommand::e_CommandType)) const;
 
     QList<dzToken> m_descriptions;
     QList<QSharedPointer<dzTokenConverter<TokenType>>> m_converters;
