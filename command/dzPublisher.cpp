@@ -11,7 +11,8 @@ dzPublisher::~dzPublisher() = default;
 
 void dzPublisher::registerObserver(dzObserverAble *observer)
 {
-    if (!m_observers.contains(observer))
+    // A null entry would crash the next broadcast.
+    if (observer && !m_observers.contains(observer))
         m_observers.append(observer);
 }
 

@@ -9,39 +9,49 @@
 // The fixed vocabulary of the command language: command, token and message kinds and their texts.
 namespace dzCommand {
 
+/// The kinds of command; each has its command words (see commandNames()).
 enum e_CommandType : int {
-    Exit = 0,
-    Help = 1,
-    Syntax = 2,
-    Open = 3,
-    Start = 4,
-    Tokenize = 5,
-    Rename = 6,
-    Sweep = 7,
-    Cleanup = 8,
-    Wait = 9,
-    WriteInput = 10
+    Exit = 0, ///< Closes the application.
+    Help = 1, ///< Lists the commands with their description.
+    Syntax = 2, ///< Lists the commands with their syntax.
+    Open = 3, ///< Opens an object from a file.
+    Start = 4, ///< Starts a process.
+    Tokenize = 5, ///< Lists the tokens of the line with their kinds.
+    Rename = 6, ///< Renames an object.
+    Sweep = 7, ///< Sweeps a process.
+    Cleanup = 8, ///< Cleans up a process.
+    Wait = 9, ///< Waits until a process has finished.
+    WriteInput = 10 ///< Writes the solver input files of a process.
 };
 
+/// The kinds of token a line splits into.
 enum e_TokenType : int {
-    CommandWord = 0,
-    TypeWord = 1,
-    Number = 2,
-    Path = 3,
-    Name = 4,
-    UnitSystem = 5
+    CommandWord = 0, ///< A command word of a registered converter.
+    TypeWord = 1, ///< An object type that the application added.
+    Number = 2, ///< A number: sign, digits, fraction and exponent, each optional in its way.
+    Path = 3, ///< A file path, with an optional drive.
+    Name = 4, ///< An ASCII letter, then letters, digits, "-" and "_".
+    UnitSystem = 5 ///< "(dimension,unitindex)", without spaces.
 };
 
-enum e_MessageType : int { Information = 1, Warning = 2, Error = 3 };
+/// The kinds of message a command publishes.
+enum e_MessageType : int {
+    Information = 1, ///< A result or a note.
+    Warning = 2, ///< Something the user should look at; the command went on.
+    Error = 3 ///< The command failed.
+};
 
-// The command words of a kind, main word first; empty for a value that is no command kind.
+/// The command words of a kind, main word first; empty for a value that is no command kind.
 DZCOMMANDCORE_EXPORT const QStringList commandNames(e_CommandType type);
-// The kind's one-line description, translated in the context "QObject"; null when there is none.
+/// The kind's one-line description, translated in the context "QObject"; null when there is none.
 DZCOMMANDCORE_EXPORT const QString info(e_CommandType type);
-// The kind's syntax text, untranslated; null when there is none.
+/// The kind's syntax text, untranslated; null when there is none.
 DZCOMMANDCORE_EXPORT const QString syntax(e_CommandType type);
-// Display names; "noop" outside the enumeration. The texts live as long as the library.
+/// The display name of a token kind; "noop" outside the enumeration. The text lives as long as
+/// the library.
 DZCOMMANDCORE_EXPORT const char *tokenTypeString(e_TokenType type);
+/// The display name of a message kind; "noop" outside the enumeration. The text lives as long as
+/// the library.
 DZCOMMANDCORE_EXPORT const char *messageTypeString(e_MessageType type);
 
 } // namespace dzCommand

@@ -3,6 +3,13 @@
 
 // Every public header of dzCommandCORE.
 
+/// \namespace dzCommand
+/// Commands, their vocabulary, the parser an application uses, the processor that keeps the
+/// undo history, and the publisher and observers that carry messages.
+
+/// \namespace dzParser
+/// Tokens, token converters and the parser template that splits lines into tokens.
+
 #include "dzcommandcore_export.h"
 #include "dzcommandcore_version.h"
 

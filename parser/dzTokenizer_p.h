@@ -5,6 +5,7 @@
 //  This file is not part of the public interface. It may change from version to version.
 //
 
+#include "dzCommandParser.h"
 #include "dzToken.h"
 
 #include <QHash>
@@ -46,6 +47,25 @@ public:
     explicit dzTokenizer(const QList<dzToken> &descriptions);
 
     bool tokenize(const QString &line, QList<dzToken> &tokens, QString &status);
+
+    // A look inside a parser, for programs built from this source tree: its descriptions, front
+    // first, and the tokenizing step on its own, without a converter.
+    using Parser = dzCommandParserTemplate<dzCommand::e_TokenType>;
+    static QList<dzToken> descriptionsOf(const Parser &parser) { return parser.m_descriptions; }
+    static QList<dzToken> descriptionsOf(const dzCommand::dzCommandParser &parser)
+    {
+        return descriptionsOf(parser.m_parser);
+    }
+    static bool tokenizeWith(Parser &parser, const QString &line, QList<dzToken> &tokens,
+                             QString &status)
+    {
+        return parser.tokenizeLine(line, tokens, status);
+    }
+    static bool tokenizeWith(dzCommand::dzCommandParser &parser, const QString &line,
+                             QList<dzToken> &tokens, QString &status)
+    {
+        return tokenizeWith(parser.m_parser, line, tokens, status);
+    }
 
 private:
     enum Matcher { GeneralMatcher, PathMatcher, NameMatcher, NumberMatcher, UnitSystemMatcher };

@@ -25,6 +25,8 @@ void tst_Publisher::newPublisherCallsNobody()
 {
     dzPublisher publisher;
     QVERIFY(!publisher.hasObserver());
+    publisher.registerObserver(nullptr);
+    QVERIFY(!publisher.hasObserver());
     publisher.sendMessage(QStringLiteral("x"), Information);
     publisher.sendProgress(1.0);
 }
@@ -36,6 +38,7 @@ void tst_Publisher::registrationOrderAndDuplicates()
             c(QStringLiteral("C"), &log);
     dzPublisher publisher;
     publisher.registerObserver(&a);
+    publisher.registerObserver(nullptr);
     publisher.registerObserver(&b);
     publisher.registerObserver(&c);
     publisher.registerObserver(&a);

@@ -5,7 +5,7 @@ dzWorkspaceConverter::dzWorkspaceConverter(dzCommand::e_CommandType kind, Factor
     , m_factory(std::move(factory))
 { }
 
-dzCommand::e_CommandType dzWorkspaceConverter::commandType() const
+dzCommand::e_CommandType dzWorkspaceConverter::commandType()
 {
     return m_kind;
 }

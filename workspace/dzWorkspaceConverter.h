@@ -13,7 +13,7 @@ public:
 
     dzWorkspaceConverter(dzCommand::e_CommandType kind, Factory factory);
 
-    dzCommand::e_CommandType commandType() const override;
+    dzCommand::e_CommandType commandType() override;
     dzCommand::dzCommandAble *convert(QList<dzParser::dzToken> &tokens) override;
 
 private:

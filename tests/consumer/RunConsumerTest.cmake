@@ -1,8 +1,10 @@
 # Installs the library into a scratch prefix and builds the embedding example of the README
-# against it, through find_package, through pkg-config and with add_subdirectory, then runs the programs.
+# against it, through find_package, through pkg-config and with add_subdirectory, then runs the
+# programs. Then installs this variant and the other Qt variant into one /opt-style prefix, fails
+# if a file is written by both, and runs each installed console there with no library path set.
 cmake_minimum_required(VERSION 3.16)
 
-foreach(var BUILD_DIR SOURCE_DIR WORK_DIR CXX GENERATOR PACKAGE QT_MAJOR_VERSION)
+foreach(var BUILD_DIR SOURCE_DIR WORK_DIR CXX GENERATOR PACKAGE QT_MAJOR_VERSION NAME_SUFFIX)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "${var} is not set")
     endif()
@@ -84,4 +86,61 @@ if(NOT last_output STREQUAL cmake_output)
     message(FATAL_ERROR "the add_subdirectory build printed:\n${last_output}")
 endif()
 
-message(STATUS "consumer example built and ran both ways:\n${cmake_output}")
+unset(ENV{LD_LIBRARY_PATH})
+
+# Side by side. The other variant is built here with the library and the console only; without
+# the other Qt installed that part is skipped.
+set(opt ${WORK_DIR}/opt/dz)
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${opt})
+file(STRINGS ${BUILD_DIR}/install_manifest.txt files)
+if(QT_MAJOR_VERSION STREQUAL "5")
+    set(other_version 6)
+    set(other_suffix "-qt6")
+else()
+    set(other_version 5)
+    set(other_suffix "")
+endif()
+set(other_build ${WORK_DIR}/other-build)
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${other_build} -G ${GENERATOR}
+        -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release -DQT_MAJOR_VERSION=${other_version}
+        -DDZCOMMANDCORE_BUILD_TESTS=OFF -DDZCOMMANDCORE_BUILD_BENCH=OFF
+        -DDZCOMMANDCORE_BUILD_STUDIO=OFF
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(consoles dzconsole${NAME_SUFFIX})
+if(NOT result EQUAL 0 AND err MATCHES "provided by \"Qt${other_version}")
+    message(STATUS "Qt ${other_version} is not installed: the variants are not installed side by side")
+elseif(NOT result EQUAL 0)
+    message(FATAL_ERROR "configuring the Qt ${other_version} variant failed:\n${out}\n${err}")
+else()
+    run(${CMAKE_COMMAND} --build ${other_build} --parallel 4)
+    run(${CMAKE_COMMAND} --install ${other_build} --prefix ${opt})
+    file(STRINGS ${other_build}/install_manifest.txt other_files)
+    set(twice ${files})
+    list(REMOVE_ITEM twice ${other_files})
+    set(common ${files})
+    list(REMOVE_ITEM common ${twice})
+    if(common)
+        string(REPLACE ";" "\n  " common "${common}")
+        message(FATAL_ERROR "both variants install these files:\n  ${common}")
+    endif()
+    list(APPEND consoles dzconsole${other_suffix})
+endif()
+
+# The installed consoles find their library through their run path alone.
+foreach(name ${consoles})
+    string(REPLACE "dzconsole" "" suffix ${name})
+    set(console ${opt}/bin/${name})
+    if(NOT EXISTS ${console})
+        continue()
+    endif()
+    run(${console} --version)
+    if(NOT last_output MATCHES "^dzconsole [0-9]+\\.[0-9]+\\.[0-9]+")
+        message(FATAL_ERROR "${console} --version printed:\n${last_output}")
+    endif()
+    run(ldd ${console})
+    if(NOT last_output MATCHES "libdzCommandCORE${suffix}\\.so\\.[0-9]+ => ${opt}/")
+        message(FATAL_ERROR "${console} does not load the library of its own prefix:\n${last_output}")
+    endif()
+endforeach()
+
+message(STATUS "consumer example built and ran all three ways:\n${cmake_output}")

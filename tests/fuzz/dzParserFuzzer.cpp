@@ -74,7 +74,7 @@ public:
     explicit FuzzConverter(e_CommandType kind)
         : m_kind(kind)
     { }
-    e_CommandType commandType() const override { return m_kind; }
+    e_CommandType commandType() override { return m_kind; }
     dzCommandAble *convert(QList<dzToken> &tokens) override
     {
         switch (tokens.size() % 5) {

@@ -6,31 +6,28 @@
 
 #include <dzCommandCORE.h>
 
+#include "dzTokenizer_p.h"
+
 #include <QStringList>
 
 #include <functional>
 
 namespace dzParser {
 
+// The tests' names for the tokenizer's look inside a parser.
 class dzTokenizerTestAccess
 {
 public:
-    using Template = dzCommandParserTemplate<dzCommand::e_TokenType>;
-
-    static bool tokenize(Template &parser, const QString &line, QList<dzToken> &tokens,
+    template<typename Parser>
+    static bool tokenize(Parser &parser, const QString &line, QList<dzToken> &tokens,
                          QString &status)
     {
-        return parser.tokenizeLine(line, tokens, status);
+        return dzTokenizer::tokenizeWith(parser, line, tokens, status);
     }
-    static bool tokenize(dzCommand::dzCommandParser &parser, const QString &line,
-                         QList<dzToken> &tokens, QString &status)
+    template<typename Parser>
+    static QList<dzToken> descriptions(const Parser &parser)
     {
-        return tokenize(parser.m_parser, line, tokens, status);
-    }
-    static QList<dzToken> descriptions(const Template &parser) { return parser.m_descriptions; }
-    static QList<dzToken> descriptions(const dzCommand::dzCommandParser &parser)
-    {
-        return descriptions(parser.m_parser);
+        return dzTokenizer::descriptionsOf(parser);
     }
 };
 
@@ -253,7 +250,7 @@ public:
         if (deletions)
             ++*deletions;
     }
-    dzCommand::e_CommandType commandType() const override { return kind; }
+    dzCommand::e_CommandType commandType() override { return kind; }
     dzCommand::dzCommandAble *convert(QList<dzParser::dzToken> &tokens) override
     {
         received = tokens;

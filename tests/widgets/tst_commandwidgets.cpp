@@ -68,7 +68,7 @@ public:
 class dzStuckConverter : public dzParser::dzTokenConverter<e_TokenType>
 {
 public:
-    e_CommandType commandType() const override { return Rename; }
+    e_CommandType commandType() override { return Rename; }
     dzCommandAble *convert(QList<dzParser::dzToken> &) override { return new dzStuckCommand; }
 };
 
