@@ -3,43 +3,105 @@
 
 #include "dzPublisher.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace dzCommand {
 
 class dzCommandAble;
+class dzHistoryObserverAble;
 class dzCommandProcessorPrivate;
 
-// Executes commands and keeps the successful ones for undo and redo. The processor takes over a
-// command whose first execution succeeds and deletes it: when a later execution discards the redo
-// stack, when the undo limit drops it, when its undo or redo fails (at once), or on destruction
-// (undo stack first, oldest first, while the observers are still registered). A command whose
-// first execution fails stays with the caller. Not copyable: each command has one owner.
+/// Executes commands and keeps the successful ones as a history of steps for undo and redo.
+///
+/// The processor takes over a command whose first execution succeeds and deletes it: when a
+/// later execution discards the steps that were undone, when the undo limit drops it, when its
+/// undo or redo fails (at once), on clear(), or on destruction (undone steps last, while the
+/// observers are still registered). A command whose first execution fails stays with the caller.
+/// Not copyable: each command has one owner.
+///
+/// The history is one list of steps, oldest first; index() steps are applied, the rest can be
+/// redone. Re-entry, from a command's execute(), undo() or redo, or from a destructor of a
+/// command that the processor deletes:
+/// - execute() from inside a first execution runs the new command at once; it finishes first and
+///   so becomes the older step;
+/// - execute() from inside an undo, a redo or a deletion is refused with a warning: it would
+///   discard or reorder steps under the one that runs;
+/// - undoLast(), redoLast(), setIndex() and clear() while any command runs or is deleted do
+///   nothing and warn.
+/// History observers are told once, when the outermost call returns, never while a command runs.
+///
+/// Used by one thread at a time, together with its commands and observers.
 class DZCOMMANDCORE_EXPORT dzCommandProcessor : public dzPublisher
 {
 public:
+    /// An empty history that is clean, without undo limit or observers.
     dzCommandProcessor();
+    /// Not copyable: a held command has one owner.
     dzCommandProcessor(const dzCommandProcessor &) = delete;
+    /// Not assignable, for the same reason.
     dzCommandProcessor &operator=(const dzCommandProcessor &) = delete;
+    /// Deletes every held command, applied steps oldest first, then the undone ones in the order
+    /// in which they were undone; observers are neither called nor deleted.
     ~dzCommandProcessor() override;
 
-    // Refuses a null command and one that this processor already holds.
+    /// As execute(command, flag, text) with an empty text.
     virtual bool execute(dzCommandAble *command, bool flag);
+    /// Undoes up to count steps, newest first; a count of 0 or less does nothing.
     virtual void undoLast(int count);
+    /// Redoes up to count steps, the most recently undone first; 0 or less does nothing.
     virtual void redoLast(int count);
+    /// True when at least one step can be undone.
     virtual bool canUndo() const;
+    /// True when at least one step can be redone.
     virtual bool canRedo() const;
 
-    int undoCount() const;
-    int redoCount() const;
+    /// Links the command to this processor and runs its execute(flag). On success the command
+    /// becomes the newest step, with text for an Undo menu or a history list, the steps that
+    /// were undone are deleted, and true is returned. False, and the command stays the caller's,
+    /// when it is null, when it fails, or when it is refused: a command that this processor
+    /// already holds (with a warning), or one handed in while a step is undone or redone.
+    /// A command already linked to this processor costs a look through the history.
+    bool execute(dzCommandAble *command, bool flag, const QString &text);
 
-    // At most limit commands stay on the undo stack, the oldest go first; 0 or less: no limit.
+    /// The number of steps that can be undone; the same as index().
+    int undoCount() const;
+    /// The number of steps that can be redone.
+    int redoCount() const;
+    /// undoCount() + redoCount().
+    int count() const;
+    /// The number of applied steps: the position in the history, from 0 to count().
+    int index() const;
+    /// The text of step index, 0 being the oldest; empty when there is no such step.
+    QString text(int index) const;
+    /// The text of the step that undoLast(1) would undo; empty when there is none.
+    QString undoText() const;
+    /// The text of the step that redoLast(1) would redo; empty when there is none.
+    QString redoText() const;
+    /// Undoes or redoes steps until index() is index, clamped to 0 and count(). A step whose
+    /// undo or redo fails is deleted, and the walk goes on with the remaining steps.
+    void setIndex(int index);
+    /// Deletes every held command, as the destructor does; the empty history becomes clean.
+    void clear();
+
+    /// At most limit steps stay applied, the oldest are deleted first; 0 or less: no limit.
     void setUndoLimit(int limit);
+    /// The undo limit, 0 when there is none.
     int undoLimit() const;
 
-    // Marks the present state as the saved one; a new processor is clean.
+    /// Marks the present state as the saved one; a new processor is clean.
     void setClean();
+    /// True when index() is cleanIndex().
     bool isClean() const;
+    /// The index of the saved state, or -1 once it cannot be reached again: its steps were
+    /// deleted, or an undo or redo failed on the way.
+    int cleanIndex() const;
+
+    /// Adds an observer of the history unless it is null or registered already. Not owned.
+    void registerHistoryObserver(dzHistoryObserverAble *observer);
+    /// Takes the observer out if it is registered; one being told at the moment is still told.
+    void removeHistoryObserver(dzHistoryObserverAble *observer);
 
 private:
     std::unique_ptr<dzCommandProcessorPrivate> d;

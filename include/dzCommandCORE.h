@@ -17,6 +17,7 @@
 #include "dzCommandManager.h"
 #include "dzCommandParser.h"
 #include "dzCommandProcessor.h"
+#include "dzHistoryObserverAble.h"
 #include "dzMacroCommand.h"
 #include "dzObserverAble.h"
 #include "dzPublisher.h"

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <stdexcept>
 #include <type_traits>
 
 using namespace dzCommand;
@@ -13,6 +14,61 @@ static_assert(!std::is_copy_assignable<dzCommandProcessor>::value, "one owner pe
 
 namespace {
 
+// A recording command that can also act while it is undone.
+class HookedCommand : public RecordingCommand
+{
+public:
+    using RecordingCommand::RecordingCommand;
+    bool undo() override
+    {
+        if (onUndo)
+            onUndo();
+        return RecordingCommand::undo();
+    }
+    std::function<void()> onUndo;
+};
+
+// Counts the calls, and runs a hook at each.
+class CountingHistoryObserver : public dzHistoryObserverAble
+{
+public:
+    void historyChanged() override
+    {
+        ++calls;
+        if (onChange)
+            onChange();
+    }
+    int calls = 0;
+    std::function<void()> onChange;
+};
+
+// Collects the warnings written while it lives.
+class Warnings
+{
+public:
+    Warnings()
+    {
+        s_texts.clear();
+        m_previous = qInstallMessageHandler(&Warnings::handle);
+    }
+    ~Warnings() { qInstallMessageHandler(m_previous); }
+    QStringList take()
+    {
+        QStringList taken = s_texts;
+        s_texts.clear();
+        return taken;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            s_texts.append(text);
+    }
+    static inline QStringList s_texts;
+    QtMessageHandler m_previous;
+};
+
 // A processor with a log of every command call and deletion.
 struct Fixture
 {
@@ -20,16 +76,29 @@ struct Fixture
     int deletions = 0;
     dzCommandProcessor processor;
 
-    RecordingCommand *make(const char *name)
+    HookedCommand *make(const char *name)
     {
-        return new RecordingCommand(QString::fromLatin1(name), &log, &deletions);
+        return new HookedCommand(QString::fromLatin1(name), &log, &deletions);
     }
-    RecordingCommand *run(const char *name)
+    // Runs a new command whose step text is its name.
+    HookedCommand *run(const char *name)
     {
-        RecordingCommand *command = make(name);
-        if (!processor.execute(command, true))
+        HookedCommand *command = make(name);
+        if (!processor.execute(command, true, QString::fromLatin1(name)))
             qFatal("command %s failed", name);
         return command;
+    }
+    // The step texts, oldest first, with "|" at the index: "A B | C".
+    QString history() const
+    {
+        QStringList parts;
+        for (int i = 0; i <= processor.count(); ++i) {
+            if (i == processor.index())
+                parts << QStringLiteral("|");
+            if (i < processor.count())
+                parts << (processor.text(i).isEmpty() ? QStringLiteral("()") : processor.text(i));
+        }
+        return parts.join(QLatin1Char(' '));
     }
     // Depths and flags in one line: "undo 2 redo 1 canUndo canRedo".
     QString state() const
@@ -69,9 +138,27 @@ private slots:
     void publishingDuringUndoAndRedo();
     void commandTakenOffBeforeUndo();
     void undoLimit();
+    void longHistoryKeepsItsOrder();
     void cleanState();
     void cleanStateIsLostWithItsCommand_data();
     void cleanStateIsLostWithItsCommand();
+    void stepTexts();
+    void setIndex_data();
+    void setIndex();
+    void clear();
+    void notifications_data();
+    void notifications();
+    void observersSeeTheFinishedHistory();
+    void historyObserverRegistration();
+    void reentry_data();
+    void reentry();
+    void callsFromADestructor();
+    void retryAfterAFailure();
+    void throwingCommandLeavesNothingBehind();
+    void groupAppendRefuses_data();
+    void groupAppendRefuses();
+    void groupReportsAFailedRollback_data();
+    void groupReportsAFailedRollback();
 };
 
 void tst_Processor::nullCommand()
@@ -304,6 +391,26 @@ void tst_Processor::undoLimit()
     QCOMPARE(f.processor.undoCount(), 3);
 }
 
+void tst_Processor::longHistoryKeepsItsOrder()
+{
+    // Trimming at the front, then growing well past the first storage, keeps every step in place.
+    Fixture f;
+    f.processor.setUndoLimit(10);
+    QStringList names;
+    for (int i = 0; i < 45; ++i) {
+        if (i == 13)
+            f.processor.setUndoLimit(0);
+        names << QString::number(i);
+        f.run(qPrintable(names.last()));
+    }
+    names = names.mid(3);
+    QCOMPARE(f.history(), names.join(QLatin1Char(' ')) + QStringLiteral(" |"));
+    f.processor.setIndex(5);
+    f.run("new");
+    QCOMPARE(f.history(), (names.mid(0, 5) + QStringList {"new", "|"}).join(QLatin1Char(' ')));
+    QCOMPARE(f.deletions, 3 + 37);
+}
+
 void tst_Processor::cleanState()
 {
     Fixture f;
@@ -331,6 +438,8 @@ void tst_Processor::cleanStateIsLostWithItsCommand_data()
     QTest::newRow("dropped by the limit") << "limit";
     QTest::newRow("dropped after a failed undo") << "failedUndo";
     QTest::newRow("dropped after a failed redo") << "failedRedo";
+    QTest::newRow("a failed undo above the saved state") << "failedUndoAbove";
+    QTest::newRow("a failed redo above the saved state") << "failedRedoAbove";
 }
 
 void tst_Processor::cleanStateIsLostWithItsCommand()
@@ -354,12 +463,24 @@ void tst_Processor::cleanStateIsLostWithItsCommand()
         f.processor.redoLast(1);
         b->undoResult = false;
         f.processor.undoLast(1); // B could not be undone
+    } else if (how == QLatin1String("failedUndoAbove")) {
+        f.processor.undoLast(1);
+        f.processor.setClean(); // A applied
+        f.processor.redoLast(1);
+        f.run("C")->undoResult = false;
+        f.processor.undoLast(1); // C's effect stays, so no undo leads back
+    } else if (how == QLatin1String("failedRedoAbove")) {
+        f.processor.undoLast(1);
+        f.processor.setClean(); // A applied
+        b->executeResult = false;
+        f.processor.redoLast(1); // B may have done part of its work
     } else {
         f.processor.setClean(); // A and B applied
         f.processor.undoLast(1);
         b->executeResult = false;
         f.processor.redoLast(1);
     }
+    QCOMPARE(f.processor.cleanIndex(), -1);
     QVERIFY(!f.processor.isClean());
     for (int step = 0; step < 3; ++step) {
         f.processor.undoLast(1);
@@ -369,6 +490,498 @@ void tst_Processor::cleanStateIsLostWithItsCommand()
     QVERIFY(!f.processor.isClean());
     f.processor.setClean();
     QVERIFY(f.processor.isClean());
+}
+
+void tst_Processor::stepTexts()
+{
+    Fixture f;
+    QCOMPARE(f.history(), QStringLiteral("|"));
+    QVERIFY(f.processor.undoText().isEmpty() && f.processor.redoText().isEmpty());
+    f.run("open geometry part.stp");
+    f.run("B");
+    f.processor.execute(f.make("untitled"), true); // the two-argument form keeps no text
+    f.run("D");
+    QCOMPARE(f.history(), QStringLiteral("open geometry part.stp B () D |"));
+    QCOMPARE(f.processor.undoText(), QStringLiteral("D"));
+    f.processor.undoLast(2);
+    QCOMPARE(f.history(), QStringLiteral("open geometry part.stp B | () D"));
+    QCOMPARE(f.processor.undoText(), QStringLiteral("B"));
+    QVERIFY(f.processor.redoText().isEmpty());
+    f.processor.undoLast(2);
+    QCOMPARE(f.processor.redoText(), QStringLiteral("open geometry part.stp"));
+    QVERIFY(f.processor.undoText().isEmpty());
+    QCOMPARE(f.processor.count(), 4);
+    QCOMPARE(f.processor.index(), 0);
+    QVERIFY(f.processor.text(-1).isEmpty());
+    QVERIFY(f.processor.text(4).isEmpty());
+    f.processor.redoLast(1);
+    f.run("E"); // discards the three undone steps with their texts
+    QCOMPARE(f.history(), QStringLiteral("open geometry part.stp E |"));
+}
+
+void tst_Processor::setIndex_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("history");
+    // From "A B | C D".
+    QTest::newRow("to the start") << 0 << "" << QStringList {"B.undo", "A.undo"} << "| A B C D";
+    QTest::newRow("to the end") << 4 << "" << QStringList {"C.execute(false)", "D.execute(false)"}
+                                << "A B C D |";
+    QTest::newRow("one back") << 1 << "" << QStringList {"B.undo"} << "A | B C D";
+    QTest::newRow("where it is") << 2 << "" << QStringList {} << "A B | C D";
+    QTest::newRow("below zero, clamped")
+            << -5 << "" << QStringList {"B.undo", "A.undo"} << "| A B C D";
+    QTest::newRow("past the end, clamped")
+            << 99 << "" << QStringList {"C.execute(false)", "D.execute(false)"} << "A B C D |";
+    QTest::newRow("a failing undo on the way")
+            << 0 << "B" << QStringList {"B.undo", "~B", "A.undo"} << "| A C D";
+    QTest::newRow("a failing redo on the way")
+            << 4 << "C" << QStringList {"C.execute(false)", "~C", "D.execute(false)"} << "A B D |";
+}
+
+void tst_Processor::setIndex()
+{
+    QFETCH(int, target);
+    QFETCH(QString, failing);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, history);
+    Fixture f;
+    QList<RecordingCommand *> commands;
+    for (const char *name : {"A", "B", "C", "D"})
+        commands << f.run(name);
+    f.processor.undoLast(2);
+    for (RecordingCommand *command : qAsConst(commands)) {
+        if (command->name == failing)
+            command->undoResult = command->executeResult = false;
+    }
+    f.takeLog();
+    f.processor.setIndex(target);
+    QCOMPARE(f.takeLog(), calls);
+    QCOMPARE(f.history(), history);
+}
+
+void tst_Processor::clear()
+{
+    Fixture f;
+    CountingHistoryObserver observer;
+    f.run("A");
+    f.run("B");
+    f.run("C");
+    f.processor.undoLast(1);
+    f.processor.setClean();
+    f.processor.undoLast(1); // "A | B C", clean at 2
+    f.processor.registerHistoryObserver(&observer);
+    f.takeLog();
+    f.processor.clear();
+    // As on destruction: applied steps oldest first, then the undone ones as they were undone.
+    QCOMPARE(f.takeLog(), (QStringList {"~A", "~C", "~B"}));
+    QCOMPARE(f.history(), QStringLiteral("|"));
+    QCOMPARE(f.processor.cleanIndex(), 0);
+    QVERIFY(f.processor.isClean());
+    QCOMPARE(observer.calls, 1);
+    f.processor.clear();
+    QCOMPARE(observer.calls, 1);
+    f.run("D");
+    f.processor.undoLast(1);
+    QVERIFY(f.processor.isClean());
+    QCOMPARE(f.deletions, 3);
+}
+
+void tst_Processor::notifications_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("calls");
+    // From "A B | C", clean at 0.
+    QTest::newRow("execute") << "execute" << 1;
+    QTest::newRow("execute a null command") << "execute null" << 0;
+    QTest::newRow("a failing first execute") << "execute failing" << 0;
+    QTest::newRow("execute a held command") << "execute held" << 0;
+    QTest::newRow("a command that executes another") << "execute nested" << 1;
+    QTest::newRow("a failing command that executed another") << "execute nested failing" << 1;
+    QTest::newRow("undoLast(1)") << "undoLast 1" << 1;
+    QTest::newRow("undoLast(2), two steps") << "undoLast 2" << 1;
+    QTest::newRow("undoLast(0)") << "undoLast 0" << 0;
+    QTest::newRow("undoLast(1), failing") << "undoLast failing" << 1;
+    QTest::newRow("redoLast(5), one step") << "redoLast 5" << 1;
+    QTest::newRow("redoLast(-1)") << "redoLast -1" << 0;
+    QTest::newRow("redoLast(1) with nothing to redo") << "redoLast at the end" << 0;
+    QTest::newRow("setIndex(0)") << "setIndex 0" << 1;
+    QTest::newRow("setIndex to the index") << "setIndex 2" << 0;
+    QTest::newRow("setClean") << "setClean" << 1;
+    QTest::newRow("setClean twice") << "setClean twice" << 1;
+    QTest::newRow("setClean where clean") << "setClean where clean" << 0;
+    QTest::newRow("setUndoLimit(1), trimming") << "setUndoLimit 1" << 1;
+    QTest::newRow("setUndoLimit(5)") << "setUndoLimit 5" << 0;
+    QTest::newRow("clear") << "clear" << 1;
+}
+
+void tst_Processor::notifications()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, calls);
+    Fixture f;
+    HookedCommand *a = f.run("A");
+    HookedCommand *b = f.run("B");
+    f.run("C");
+    f.processor.undoLast(1);
+    CountingHistoryObserver observer;
+    f.processor.registerHistoryObserver(&observer);
+    Warnings warnings;
+
+    if (operation.startsWith(QLatin1String("execute"))) {
+        std::unique_ptr<HookedCommand> command(f.make("N"));
+        if (operation == QLatin1String("execute null")) {
+            f.processor.execute(nullptr, true, QStringLiteral("null"));
+        } else if (operation == QLatin1String("execute held")) {
+            f.processor.execute(a, true, QStringLiteral("again"));
+        } else {
+            if (operation.contains(QLatin1String("failing")))
+                command->executeResult = false;
+            if (operation.contains(QLatin1String("nested")))
+                command->onExecute = [&] { f.run("inner"); };
+            if (f.processor.execute(command.get(), true, QStringLiteral("N")))
+                command.release();
+        }
+    } else if (operation == QLatin1String("undoLast failing")) {
+        b->undoResult = false;
+        f.processor.undoLast(1);
+    } else if (operation == QLatin1String("redoLast at the end")) {
+        f.processor.redoLast(1);
+        observer.calls = 0;
+        f.processor.redoLast(1);
+    } else if (operation == QLatin1String("setClean twice")) {
+        f.processor.setClean();
+        f.processor.setClean();
+    } else if (operation == QLatin1String("setClean where clean")) {
+        f.processor.setIndex(0);
+        observer.calls = 0;
+        f.processor.setClean();
+    } else if (operation == QLatin1String("clear")) {
+        f.processor.clear();
+    } else {
+        const QString name = operation.section(QLatin1Char(' '), 0, 0);
+        const int value = operation.section(QLatin1Char(' '), 1).toInt();
+        if (name == QLatin1String("undoLast"))
+            f.processor.undoLast(value);
+        else if (name == QLatin1String("redoLast"))
+            f.processor.redoLast(value);
+        else if (name == QLatin1String("setIndex"))
+            f.processor.setIndex(value);
+        else if (name == QLatin1String("setClean"))
+            f.processor.setClean();
+        else if (name == QLatin1String("setUndoLimit"))
+            f.processor.setUndoLimit(value);
+        else
+            QFAIL("unknown operation");
+    }
+    QCOMPARE(observer.calls, calls);
+}
+
+void tst_Processor::observersSeeTheFinishedHistory()
+{
+    Fixture f;
+    QStringList seen;
+    CountingHistoryObserver observer;
+    observer.onChange = [&] {
+        seen << f.history() + QStringLiteral(" undo:") + f.processor.undoText()
+                        + QStringLiteral(" redo:") + f.processor.redoText()
+                        + (f.processor.isClean() ? QStringLiteral(" clean") : QString());
+    };
+    f.processor.registerHistoryObserver(&observer);
+    HookedCommand *outer = f.make("outer");
+    outer->onExecute = [&] { f.run("inner"); };
+    f.processor.execute(outer, true, QStringLiteral("outer"));
+    outer->onExecute = nullptr;
+    f.processor.setClean();
+    f.processor.undoLast(2);
+    f.processor.redoLast(1);
+    QCOMPARE(seen,
+             (QStringList {"inner outer | undo:outer redo:", "inner outer | undo:outer redo: clean",
+                           "| inner outer undo: redo:inner",
+                           "inner | outer undo:inner redo:outer"}));
+
+    // An observer may navigate: the history is settled by the time it is told.
+    seen.clear();
+    observer.onChange = [&] {
+        seen << f.history();
+        if (f.processor.canUndo())
+            f.processor.undoLast(1);
+    };
+    f.processor.redoLast(1);
+    QCOMPARE(seen, (QStringList {"inner outer |", "inner | outer", "| inner outer"}));
+}
+
+void tst_Processor::historyObserverRegistration()
+{
+    Fixture f;
+    CountingHistoryObserver first, second, late;
+    f.processor.registerHistoryObserver(nullptr);
+    f.processor.registerHistoryObserver(&first);
+    f.processor.registerHistoryObserver(&first);
+    f.processor.registerHistoryObserver(&second);
+    f.run("A");
+    QCOMPARE(first.calls, 1);
+    QCOMPARE(second.calls, 1);
+
+    // Changes made while observers are told show from the next notification on.
+    first.onChange = [&] {
+        f.processor.removeHistoryObserver(&second);
+        f.processor.registerHistoryObserver(&late);
+    };
+    f.processor.undoLast(1);
+    QCOMPARE(second.calls, 2);
+    QCOMPARE(late.calls, 0);
+    first.onChange = nullptr;
+    f.processor.redoLast(1);
+    QCOMPARE((QList<int> {first.calls, second.calls, late.calls}), (QList<int> {3, 2, 1}));
+    f.processor.removeHistoryObserver(&first);
+    f.processor.removeHistoryObserver(&first);
+    f.processor.removeHistoryObserver(&second);
+    f.processor.setClean();
+    QCOMPARE((QList<int> {first.calls, second.calls, late.calls}), (QList<int> {3, 2, 2}));
+}
+
+void tst_Processor::reentry_data()
+{
+    QTest::addColumn<QString>("during");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<bool>("warns");
+    // From "A B | C". During "execute", a new command N runs the call from its execute; during
+    // "undo", B runs it from its undo (undoLast); during "redo", C from its redo (redoLast).
+    for (const char *call : {"undoLast", "redoLast", "setIndex", "clear"}) {
+        QTest::addRow("%s in a first execute", call) << "execute" << call << "A B N |" << true;
+        QTest::addRow("%s in an undo", call) << "undo" << call << "A | B C" << true;
+        QTest::addRow("%s in a redo", call) << "redo" << call << "A B C |" << true;
+    }
+    QTest::newRow("execute in a first execute") << "execute"
+                                                << "execute"
+                                                << "A B M N |" << false;
+    QTest::newRow("execute in an undo") << "undo"
+                                        << "execute"
+                                        << "A | B C" << true;
+    QTest::newRow("execute in a redo") << "redo"
+                                       << "execute"
+                                       << "A B C |" << true;
+}
+
+void tst_Processor::reentry()
+{
+    QFETCH(QString, during);
+    QFETCH(QString, call);
+    QFETCH(QString, history);
+    QFETCH(bool, warns);
+    Fixture f;
+    f.run("A");
+    HookedCommand *b = f.run("B");
+    HookedCommand *c = f.run("C");
+    f.processor.undoLast(1);
+    Warnings warnings;
+    bool accepted = false;
+    const std::function<void()> act = [&] {
+        if (call == QLatin1String("undoLast")) {
+            f.processor.undoLast(1);
+        } else if (call == QLatin1String("redoLast")) {
+            f.processor.redoLast(1);
+        } else if (call == QLatin1String("setIndex")) {
+            f.processor.setIndex(0);
+        } else if (call == QLatin1String("clear")) {
+            f.processor.clear();
+        } else {
+            HookedCommand *m = f.make("M");
+            accepted = f.processor.execute(m, true, QStringLiteral("M"));
+            if (!accepted)
+                delete m;
+        }
+    };
+    if (during == QLatin1String("execute")) {
+        HookedCommand *n = f.make("N");
+        n->onExecute = act;
+        QVERIFY(f.processor.execute(n, true, QStringLiteral("N")));
+    } else if (during == QLatin1String("undo")) {
+        b->onUndo = act;
+        f.processor.undoLast(1);
+    } else {
+        c->onExecute = act;
+        f.processor.redoLast(1);
+    }
+    QCOMPARE(f.history(), history);
+    const QStringList written = warnings.take();
+    QCOMPARE(written.size(), warns ? 1 : 0);
+    if (warns)
+        QVERIFY2(written.first().contains(call), qPrintable(written.first()));
+    QCOMPARE(f.processor.undoCount() + f.processor.redoCount(), f.processor.count());
+}
+
+void tst_Processor::callsFromADestructor()
+{
+    class DyingCommand : public HookedCommand
+    {
+    public:
+        using HookedCommand::HookedCommand;
+        ~DyingCommand() override { onDelete(); }
+        std::function<void()> onDelete;
+    };
+    Fixture f;
+    f.run("A");
+    auto *b = new DyingCommand(QStringLiteral("B"), &f.log, &f.deletions);
+    QVERIFY(f.processor.execute(b, true, QStringLiteral("B")));
+    f.processor.undoLast(1);
+    HookedCommand *late = f.make("late");
+    bool accepted = true;
+    b->onDelete = [&] {
+        accepted = f.processor.execute(late, true, QStringLiteral("late"));
+        f.processor.undoLast(1);
+    };
+    Warnings warnings;
+    f.run("C"); // deletes B, whose destructor may not change the history it is taken from
+    QVERIFY(!accepted);
+    delete late;
+    QCOMPARE(f.history(), QStringLiteral("A C |"));
+    const QStringList written = warnings.take();
+    QCOMPARE(written.size(), 2);
+    QVERIFY2(written.at(0).contains(QLatin1String("execute")), qPrintable(written.at(0)));
+    QVERIFY2(written.at(1).contains(QLatin1String("undoLast")), qPrintable(written.at(1)));
+}
+
+void tst_Processor::retryAfterAFailure()
+{
+    // A failed command is linked to the processor but not held: handing it in again is fine.
+    Fixture f;
+    Warnings warnings;
+    HookedCommand *x = f.make("X");
+    x->executeResult = false;
+    QVERIFY(!f.processor.execute(x, true, QStringLiteral("X")));
+    x->executeResult = true;
+    QVERIFY(f.processor.execute(x, true, QStringLiteral("X")));
+    QCOMPARE(f.history(), QStringLiteral("X |"));
+    QVERIFY(warnings.take().isEmpty());
+
+    QVERIFY(!f.processor.execute(x, true, QStringLiteral("again")));
+    const QStringList written = warnings.take();
+    QCOMPARE(written.size(), 1);
+    QVERIFY2(written.first().contains(QLatin1String("already holds")), qPrintable(written.first()));
+}
+
+void tst_Processor::throwingCommandLeavesNothingBehind()
+{
+    Fixture f;
+    f.run("A");
+    HookedCommand *thrower = f.make("T");
+    thrower->onExecute = [] { throw std::runtime_error("out of memory"); };
+    bool thrown = false;
+    try {
+        f.processor.execute(thrower, true, QStringLiteral("T"));
+    } catch (const std::runtime_error &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QCOMPARE(f.history(), QStringLiteral("A |"));
+    // Neither the command nor the processor stays marked as running.
+    Warnings warnings;
+    thrower->onExecute = nullptr;
+    QVERIFY(f.processor.execute(thrower, true, QStringLiteral("T")));
+    f.processor.undoLast(2);
+    QCOMPARE(f.history(), QStringLiteral("| A T"));
+    QVERIFY(warnings.take().isEmpty());
+}
+
+void tst_Processor::groupAppendRefuses_data()
+{
+    QTest::addColumn<QString>("candidate");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("null") << "null"
+                          << "";
+    QTest::newRow("the group itself") << "itself"
+                                      << "the group itself";
+    QTest::newRow("a child it holds") << "child"
+                                      << "holds already";
+    QTest::newRow("a child of an inner group") << "inner child"
+                                               << "holds already";
+    QTest::newRow("a group that holds it") << "outer"
+                                           << "contains this one";
+}
+
+void tst_Processor::groupAppendRefuses()
+{
+    QFETCH(QString, candidate);
+    QFETCH(QString, warning);
+    QStringList log;
+    int deletions = 0;
+    auto *outer = new dzMacroCommand;
+    auto *group = new dzMacroCommand;
+    auto *inner = new dzMacroCommand;
+    auto *a = new RecordingCommand(QStringLiteral("a"), &log, &deletions);
+    auto *b = new RecordingCommand(QStringLiteral("b"), &log, &deletions);
+    QVERIFY(inner->append(b));
+    QVERIFY(group->append(a));
+    QVERIFY(group->append(inner));
+    QVERIFY(outer->append(group));
+
+    dzCommandAble *offered = nullptr;
+    if (candidate == QLatin1String("itself"))
+        offered = group;
+    else if (candidate == QLatin1String("child"))
+        offered = a;
+    else if (candidate == QLatin1String("inner child"))
+        offered = b;
+    else if (candidate == QLatin1String("outer"))
+        offered = outer;
+    Warnings warnings;
+    QVERIFY(!group->append(offered));
+    QCOMPARE(group->count(), 2);
+    const QStringList written = warnings.take();
+    QCOMPARE(written.size(), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QVERIFY2(written.first().contains(warning), qPrintable(written.first()));
+
+    // Still a sound tree: it runs once each and every command is deleted once.
+    QVERIFY(outer->execute(true));
+    QCOMPARE(log, (QStringList {"a.execute(true)", "b.execute(true)"}));
+    delete outer;
+    QCOMPARE(deletions, 2);
+}
+
+void tst_Processor::groupReportsAFailedRollback_data()
+{
+    QTest::addColumn<QString>("stuck");
+    QTest::addColumn<QStringList>("heard");
+    // a, b, c and d with texts; c fails, so b and a are undone.
+    QTest::newRow("all undone") << "" << QStringList {};
+    QTest::newRow("one stuck")
+            << "a"
+            << QStringList {"o:3:group partly applied: command 3 of 4 failed, and command 1 "
+                            "(\"move a\") could not be undone"};
+    QTest::newRow("two stuck")
+            << "ab"
+            << QStringList {"o:3:group partly applied: command 3 of 4 failed, and commands "
+                            "1 (\"move a\"), 2 (\"move b\") could not be undone"};
+}
+
+void tst_Processor::groupReportsAFailedRollback()
+{
+    QFETCH(QString, stuck);
+    QFETCH(QStringList, heard);
+    QStringList log;
+    QStringList messages;
+    RecordingObserver observer(QStringLiteral("o"), &messages);
+    dzCommandProcessor processor;
+    processor.registerObserver(&observer);
+    auto *group = new dzMacroCommand;
+    for (const char *name : {"a", "b", "c", "d"}) {
+        auto *child = new RecordingCommand(QString::fromLatin1(name), &log);
+        child->executeResult = child->name != QLatin1String("c");
+        child->undoResult = !stuck.contains(child->name);
+        QVERIFY(group->append(child, QStringLiteral("move ") + child->name));
+    }
+    QVERIFY(!processor.execute(group, true));
+    QCOMPARE(log,
+             (QStringList {"a.execute(true)", "b.execute(true)", "c.execute(true)", "b.undo",
+                           "a.undo"}));
+    QCOMPARE(messages, heard);
+    delete group;
 }
 
 QTEST_APPLESS_MAIN(tst_Processor)

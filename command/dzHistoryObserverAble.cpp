@@ -1,0 +1,7 @@
+#include "dzHistoryObserverAble.h"
+
+namespace dzCommand {
+
+dzHistoryObserverAble::~dzHistoryObserverAble() = default;
+
+} // namespace dzCommand
