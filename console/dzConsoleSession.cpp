@@ -13,8 +13,9 @@ using dzParser::dzToken;
 namespace {
 
 const QStringList s_directives = {QStringLiteral("\\undo [n]"), QStringLiteral("\\redo [n]"),
-                                  QStringLiteral("\\history"), QStringLiteral("\\begin"),
-                                  QStringLiteral("\\end")};
+                                  QStringLiteral("\\history"),  QStringLiteral("\\begin"),
+                                  QStringLiteral("\\end"),      QStringLiteral("\\objects"),
+                                  QStringLiteral("\\processes")};
 
 QString quoted(const QString &text)
 {
@@ -41,15 +42,41 @@ QStringList dzConsoleSession::directives()
     return s_directives;
 }
 
-void dzConsoleSession::handleLine(const QString &line)
+void dzConsoleSession::setInterruptCheck(std::function<bool()> check)
 {
+    m_workspace.setInterruptCheck(std::move(check));
+}
+
+QString dzConsoleSession::prompt() const
+{
+    return m_group ? QStringLiteral("dz(group)> ") : QStringLiteral("dz> ");
+}
+
+void dzConsoleSession::handleLine(const QByteArray &bytes)
+{
+    const int nul = bytes.indexOf('\0');
+    const QString line = QString::fromUtf8(bytes);
+    QString problem;
+    if (nul >= 0)
+        problem = QStringLiteral("the line holds a NUL byte at byte %1").arg(nul + 1);
+    else if (line.toUtf8() != bytes)
+        problem = QStringLiteral("the line is not valid UTF-8");
+    if (!problem.isEmpty()) {
+        report(problem + QStringLiteral("; nothing of it ran"), Error);
+        if (m_group)
+            m_groupFailures.append(problem);
+        return;
+    }
     const QString trimmed = line.trimmed();
     if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
         return;
-    if (trimmed.startsWith(QLatin1Char('\\')))
+    if (trimmed.startsWith(QLatin1Char('\\'))) {
         runDirective(trimmed);
-    else
-        runCommand(line);
+        return;
+    }
+    if (trimmed.count(QLatin1Char('"')) % 2 != 0)
+        report(QStringLiteral("a double quote is not closed"), Warning);
+    runCommand(line);
 }
 
 void dzConsoleSession::finishInput()
@@ -58,9 +85,10 @@ void dzConsoleSession::finishInput()
         report(QStringLiteral(
                        "the input ended inside \\begin; the %1 collected command(s) did not run")
                        .arg(m_group->count()),
-               Warning);
+               Error);
         m_group.reset();
         m_groupLines.clear();
+        m_groupFailures.clear();
     }
 }
 
@@ -71,25 +99,26 @@ void dzConsoleSession::report(const QString &text, e_MessageType kind)
 
 void dzConsoleSession::runCommand(const QString &line)
 {
+    const int errorsBefore = m_observer->errorCount();
     std::unique_ptr<dzCommandAble> command(m_parser.parse(line));
-    if (!command)
-        return;
     auto *consoleCommand = dynamic_cast<dzLineCommand *>(command.get());
     // Inside a group, a command that can be undone is checked now and runs at \end; the others
-    // (help, exit, tokenize, error messages) run at once, as they would outside.
+    // (help, exit, tokenize, error messages) run at once, as they would outside. A line that
+    // fails makes the whole group fail.
     if (m_group && consoleCommand && consoleCommand->isUndoable()) {
         consoleCommand->setPublisher(&m_processor);
         if (consoleCommand->check()) {
-            m_group->append(command.release());
             m_groupLines.append(line.trimmed());
+            m_group->append(command.release(), line.trimmed());
+        } else {
+            m_groupFailures.append(line.trimmed());
         }
         return;
     }
-    if (m_processor.execute(command.get(), true)) {
+    if (command && m_processor.execute(command.get(), true, line.trimmed()))
         command.release(); // the processor's now
-        m_undoLines.append(line.trimmed());
-        m_redoLines.clear();
-    }
+    if (m_group && m_observer->errorCount() > errorsBefore)
+        m_groupFailures.append(line.trimmed());
 }
 
 void dzConsoleSession::runDirective(const QString &line)
@@ -127,19 +156,29 @@ void dzConsoleSession::runDirective(const QString &line)
             return;
         }
         std::unique_ptr<dzMacroCommand> group = std::move(m_group);
-        const QString lines = m_groupLines.join(QStringLiteral("; "));
+        const QString lines = m_groupLines.join(QLatin1Char('\n'));
+        const QStringList failures = m_groupFailures;
         m_groupLines.clear();
+        m_groupFailures.clear();
+        if (!failures.isEmpty()) {
+            report(QStringLiteral("the group did not run: %1 of its lines failed (%2)")
+                           .arg(failures.size())
+                           .arg(quoted(failures.join(QStringLiteral("\", \"")))),
+                   Error);
+            return;
+        }
         if (group->count() == 0) {
             report(QStringLiteral("the group is empty; nothing ran"), Warning);
             return;
         }
-        if (m_processor.execute(group.get(), true)) {
+        if (m_processor.execute(group.get(), true, lines))
             group.release(); // the processor's now
-            m_undoLines.append(QStringLiteral("group: ") + lines);
-            m_redoLines.clear();
-        } else {
+        else
             report(QStringLiteral("the group did not run; what it had done is undone"), Error);
-        }
+    } else if (name == QLatin1String("\\objects") && words.size() == 1) {
+        listWorkspace(true);
+    } else if (name == QLatin1String("\\processes") && words.size() == 1) {
+        listWorkspace(false);
     } else {
         report(QStringLiteral("unknown directive %1; the directives are %2")
                        .arg(quoted(line), s_directives.join(QStringLiteral(", "))),
@@ -147,47 +186,90 @@ void dzConsoleSession::runDirective(const QString &line)
     }
 }
 
-// The processor keeps no record of what a step was, so the lines are kept alongside and moved by
-// what the counts show: a step that failed leaves the history.
+namespace {
+
+// A step's text on one line: a group's lines joined.
+QString oneLine(const QString &text)
+{
+    QString line = text;
+    return line.replace(QLatin1Char('\n'), QStringLiteral("; "));
+}
+
+} // namespace
+
 void dzConsoleSession::undoRedo(bool undo, int steps)
 {
-    for (int step = 0; step < steps; ++step) {
-        QStringList &from = undo ? m_undoLines : m_redoLines;
-        QStringList &to = undo ? m_redoLines : m_undoLines;
-        if (undo ? !m_processor.canUndo() : !m_processor.canRedo()) {
-            if (step == 0)
-                report(undo ? QStringLiteral("nothing to undo") : QStringLiteral("nothing to redo"),
-                       Warning);
+    const int available = undo ? m_processor.undoCount() : m_processor.redoCount();
+    if (available == 0) {
+        report(undo ? QStringLiteral("nothing to undo") : QStringLiteral("nothing to redo"),
+               Warning);
+        return;
+    }
+    if (steps > available)
+        report(QStringLiteral("there %1 only %2 step(s) to %3; %3ing %2")
+                       .arg(available == 1 ? QStringLiteral("is") : QStringLiteral("are"))
+                       .arg(available)
+                       .arg(undo ? QStringLiteral("undo") : QStringLiteral("redo")),
+               Warning);
+    for (int step = 0; step < qMin(steps, available); ++step) {
+        const QString text = undo ? m_processor.undoText() : m_processor.redoText();
+        const int before = m_processor.count();
+        undo ? m_processor.undoLast(1) : m_processor.redoLast(1);
+        if (m_processor.count() < before) {
+            report((undo ? QStringLiteral("could not undo, so it has left the history: ")
+                         : QStringLiteral("could not redo, so it has left the history: "))
+                           + oneLine(text),
+                   Warning);
             return;
         }
-        const int before = undo ? m_processor.redoCount() : m_processor.undoCount();
-        undo ? m_processor.undoLast(1) : m_processor.redoLast(1);
-        const int after = undo ? m_processor.redoCount() : m_processor.undoCount();
-        const QString line = from.takeLast();
-        if (after > before) {
-            to.append(line);
-        } else {
-            report(quoted(line)
-                           + (undo ? QStringLiteral(" could not be undone")
-                                   : QStringLiteral(" could not be redone"))
-                           + QStringLiteral(" and has left the history"),
-                   Warning);
-        }
+        report((undo ? QStringLiteral("undid: ") : QStringLiteral("redid: ")) + oneLine(text),
+               Information);
     }
 }
 
 void dzConsoleSession::showHistory()
 {
-    QString text = QStringLiteral("undo, newest first:\n");
-    for (int i = m_undoLines.size() - 1; i >= 0; --i)
-        text += QStringLiteral("  ") + m_undoLines.at(i) + QLatin1Char('\n');
-    if (m_undoLines.isEmpty())
-        text += QStringLiteral("  (nothing)\n");
-    text += QStringLiteral("redo, next first:\n");
-    for (int i = m_redoLines.size() - 1; i >= 0; --i)
-        text += QStringLiteral("  ") + m_redoLines.at(i) + QLatin1Char('\n');
-    if (m_redoLines.isEmpty())
-        text += QStringLiteral("  (nothing)\n");
+    QString text;
+    const int count = m_processor.count();
+    const int index = m_processor.index();
+    for (int i = 0; i < count; ++i) {
+        text += QStringLiteral("%1 %2  %3\n")
+                        .arg(i + 1 == index ? QLatin1Char('>') : QLatin1Char(' '))
+                        .arg(i + 1, 3)
+                        .arg(oneLine(m_processor.text(i)));
+    }
+    if (count == 0)
+        text += QStringLiteral("  (no steps)\n");
+    else if (index == 0)
+        text += QStringLiteral("  every step is undone\n");
+    if (m_group) {
+        text += QStringLiteral("pending in the open group:\n");
+        for (const QString &line : qAsConst(m_groupLines))
+            text += QStringLiteral("        ") + line + QLatin1Char('\n');
+    }
+    m_observer->print(text);
+}
+
+void dzConsoleSession::listWorkspace(bool objects)
+{
+    QString text;
+    if (objects) {
+        for (const dzWorkspace::Object &object : m_workspace.objects()) {
+            text += QStringLiteral("  ") + object.type + QLatin1Char(' ') + quoted(object.path)
+                    + (object.unitSystem.isEmpty() ? QString()
+                                                   : QLatin1Char(' ') + object.unitSystem)
+                    + QLatin1Char('\n');
+        }
+    } else {
+        const auto &processes = m_workspace.processes();
+        for (auto it = processes.cbegin(); it != processes.cend(); ++it) {
+            text += QStringLiteral("  ") + it.key()
+                    + (it->finished ? QStringLiteral("  finished") : QStringLiteral("  running"))
+                    + QStringLiteral(", %1 file(s)").arg(it->files.size()) + QLatin1Char('\n');
+        }
+    }
+    if (text.isEmpty())
+        text = objects ? QStringLiteral("  (no objects)\n") : QStringLiteral("  (no processes)\n");
     m_observer->print(text);
 }
 

@@ -10,6 +10,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class dzConsoleObserver;
@@ -24,11 +25,16 @@ public:
     dzConsoleSession(const QString &workdir, dzConsoleObserver *observer, bool slowProgress);
     ~dzConsoleSession() override;
 
-    // One line of input: a command line, a directive (\undo, \redo, \history, \begin, \end), a
-    // comment or a blank line.
-    void handleLine(const QString &line);
-    // Input has ended: a group still being collected is dropped.
+    // One line of input as read: a command line, a directive (\undo, \redo, \history, \begin,
+    // \end, \objects, \processes), a comment or a blank line. A line holding a NUL byte or
+    // invalid UTF-8 is an error and nothing of it runs.
+    void handleLine(const QByteArray &bytes);
+    // Input has ended: a group still being collected is an error and is dropped.
     void finishInput();
+    // The prompt, which shows an open group.
+    QString prompt() const;
+    // Stops a long command at its next check.
+    void setInterruptCheck(std::function<bool()> check);
     bool quitRequested() const { return m_quit; }
     QStringList completions(const QString &line) const { return m_parser.completions(line); }
     static QStringList directives();
@@ -45,6 +51,7 @@ private:
     void runCommand(const QString &line);
     void undoRedo(bool undo, int steps);
     void showHistory();
+    void listWorkspace(bool objects);
     void printTable(const QMap<QString, QString> &table, bool withDirectives = true);
 
     dzConsoleObserver *m_observer;
@@ -53,13 +60,10 @@ private:
     dzCommand::dzCommandParser m_parser;
     bool m_quit = false;
 
-    // The lines behind the processor's two stacks, oldest first, for \history.
-    QStringList m_undoLines;
-    QStringList m_redoLines;
-
-    // Commands collected between \begin and \end.
+    // Commands collected between \begin and \end, and the lines that failed their check.
     std::unique_ptr<dzCommand::dzMacroCommand> m_group;
     QStringList m_groupLines;
+    QStringList m_groupFailures;
 };
 
 #endif // DZCONSOLESESSION_H

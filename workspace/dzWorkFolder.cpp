@@ -78,7 +78,8 @@ bool dzWorkFolder::checkEntry(const QString &name, bool mustExist)
     if (::lstat(QFile::encodeName(path(name)).constData(), &status) != 0) {
         if (errno == ENOENT && !mustExist)
             return true;
-        return fail(QStringLiteral("cannot use %1: %2").arg(quoted(path(name)), systemError(errno)));
+        return fail(
+                QStringLiteral("cannot use %1: %2").arg(quoted(path(name)), systemError(errno)));
     }
     if (!S_ISREG(status.st_mode))
         return fail(QStringLiteral("%1 is %2, not a regular file; it is left alone")
@@ -113,7 +114,8 @@ bool dzWorkFolder::read(const QString &name, QByteArray *content, qint64 maxSize
     }
     if (status.st_size > maxSize) {
         ::close(fd);
-        return fail(QStringLiteral("%1 is larger than %2 bytes").arg(quoted(filePath)).arg(maxSize));
+        return fail(
+                QStringLiteral("%1 is larger than %2 bytes").arg(quoted(filePath)).arg(maxSize));
     }
     QByteArray bytes;
     char buffer[65536];
@@ -124,13 +126,16 @@ bool dzWorkFolder::read(const QString &name, QByteArray *content, qint64 maxSize
         if (got < 0) {
             const int error = errno;
             ::close(fd);
-            return fail(QStringLiteral("cannot read %1: %2").arg(quoted(filePath), systemError(error)));
+            return fail(
+                    QStringLiteral("cannot read %1: %2").arg(quoted(filePath), systemError(error)));
         }
         if (got == 0)
             break;
         if (bytes.size() + got > maxSize) {
             ::close(fd);
-            return fail(QStringLiteral("%1 is larger than %2 bytes").arg(quoted(filePath)).arg(maxSize));
+            return fail(QStringLiteral("%1 is larger than %2 bytes")
+                                .arg(quoted(filePath))
+                                .arg(maxSize));
         }
         bytes.append(buffer, int(got));
     }
@@ -149,15 +154,18 @@ bool dzWorkFolder::write(const QString &name, const QByteArray &content)
     // rename replaces whatever is under the name instead of writing through it.
     QSaveFile file(filePath);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("cannot write %1: %2").arg(quoted(filePath), file.errorString()));
+    // Unbuffered, so that every failed write shows at the call that made it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(
+                QStringLiteral("cannot write %1: %2").arg(quoted(filePath), file.errorString()));
     if (file.write(content) != content.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return fail(QStringLiteral("cannot write %1: %2").arg(quoted(filePath), reason));
     }
     if (!file.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(quoted(filePath), file.errorString()));
+        return fail(
+                QStringLiteral("cannot write %1: %2").arg(quoted(filePath), file.errorString()));
     return true;
 }
 
@@ -168,6 +176,7 @@ bool dzWorkFolder::remove(const QString &name)
         return false;
     const QString filePath = path(name);
     if (::unlink(QFile::encodeName(filePath).constData()) != 0 && errno != ENOENT)
-        return fail(QStringLiteral("cannot remove %1: %2").arg(quoted(filePath), systemError(errno)));
+        return fail(
+                QStringLiteral("cannot remove %1: %2").arg(quoted(filePath), systemError(errno)));
     return true;
 }
