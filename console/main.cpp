@@ -187,8 +187,10 @@ int main(int argc, char **argv)
             ++lineNumber;
             if (!interactive)
                 observer.setLocation(source + QStringLiteral(":%1: ").arg(lineNumber));
-            if (echo)
-                observer.print(QString::fromUtf8(line) + QLatin1Char('\n'));
+            if (echo) {
+                QByteArray shown = line;
+                observer.print(QString::fromUtf8(shown.replace('\0', "\\x00")) + QLatin1Char('\n'));
+            }
             observer.resetError();
             console.handleLine(line);
             if (stopOnError && observer.sawError())

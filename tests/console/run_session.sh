@@ -32,7 +32,9 @@ while IFS= read -r command; do
 done < <(header setup)
 
 if [ "$mode" = script ]; then
-    source_args=("$session")
+    # Copied in, so that messages name it the same way on every machine.
+    cp "$session" script.dz
+    source_args=(script.dz)
     input=/dev/null
 else
     source_args=()
