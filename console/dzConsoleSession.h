@@ -4,7 +4,7 @@
 #include <dzProgramAble.h>
 #include <dzWorkspace.h>
 
-#include <dzCommandParser.h>
+#include <dzCommandParserTemplate.h>
 #include <dzCommandProcessor.h>
 #include <dzMacroCommand.h>
 
@@ -36,7 +36,10 @@ public:
     // Stops a long command at its next check.
     void setInterruptCheck(std::function<bool()> check);
     bool quitRequested() const { return m_quit; }
-    QStringList completions(const QString &line) const { return m_parser.completions(line); }
+    // What can replace the word being typed at the end of line (a directive, a command word, a
+    // type word, a process name or a file name, by its place); wordStart receives where that word
+    // begins, an open double quote included.
+    QStringList completions(const QString &line, int *wordStart) const;
     static QStringList directives();
 
     // dzProgramAble
@@ -57,7 +60,7 @@ private:
     dzConsoleObserver *m_observer;
     dzCommand::dzCommandProcessor m_processor;
     dzWorkspace m_workspace;
-    dzCommand::dzCommandParser m_parser;
+    dzParser::dzCommandParserTemplate<dzCommand::e_TokenType> m_parser;
     bool m_quit = false;
 
     // Commands collected between \begin and \end, and the lines that failed their check.

@@ -26,18 +26,23 @@ char *nextMatch(const char *, int state)
 
 char **complete(const char *text, int, int)
 {
-    const QString before = QString::fromUtf8(rl_line_buffer, rl_point);
-    // Inside an open quote a path is being typed: libedit completes file names.
-    if (before.count(QLatin1Char('"')) % 2 != 0) {
-        rl_attempted_completion_over = 0;
-        return nullptr;
-    }
     rl_attempted_completion_over = 1;
+    const QString before = QString::fromUtf8(rl_line_buffer, rl_point);
+    int wordStart = 0;
+    const QStringList candidates = s_completer(before, &wordStart);
+    // libedit replaces its own word, which starts at a space even inside quotes; the candidates
+    // replace the program's word, so the part in front of libedit's word is cut off.
+    const int editStart = before.size() - QString::fromUtf8(text).size();
     s_matches.clear();
-    for (const QString &candidate : s_completer(before))
-        s_matches.append(candidate.toUtf8());
+    for (const QString &candidate : candidates) {
+        if (editStart >= wordStart)
+            s_matches.append(candidate.mid(editStart - wordStart).toUtf8());
+    }
     if (s_matches.isEmpty())
         return nullptr;
+    // A folder is completed further, a closed quote or a word is followed by a space.
+    rl_completion_append_character =
+            s_matches.size() == 1 && s_matches.first().endsWith('/') ? '\0' : ' ';
     return rl_completion_matches(text, nextMatch);
 }
 

@@ -13,7 +13,8 @@
 class dzLineReader
 {
 public:
-    using Completer = std::function<QStringList(const QString &lineBeforeCursor)>;
+    // The words that can replace the one being typed, and where in the line that word begins.
+    using Completer = std::function<QStringList(const QString &lineBeforeCursor, int *wordStart)>;
     enum Result { Line, End, Interrupted };
 
     dzLineReader(const QString &prompt, const QString &historyFile, Completer completer);

@@ -157,10 +157,10 @@ int main(int argc, char **argv)
             const QString home = QDir::homePath();
             const QString history =
                     home.isEmpty() ? QString() : home + QStringLiteral("/.dzconsole_history");
-            reader.reset(
-                    new dzLineReader(console.prompt(), history, [&console](const QString &line) {
-                        return console.completions(line);
-                    }));
+            reader.reset(new dzLineReader(console.prompt(), history,
+                                          [&console](const QString &line, int *wordStart) {
+                                              return console.completions(line, wordStart);
+                                          }));
             std::printf("dzconsole %s: type help for the commands, exit to leave.\n",
                         DZCOMMANDCORE_VERSION_STRING);
         } else {

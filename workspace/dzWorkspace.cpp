@@ -28,6 +28,12 @@ QString dzWorkspace::quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+QString dzWorkspace::expandedPath(const QString &path)
+{
+    // ~/ is the home folder, as in a shell.
+    return path.startsWith(QLatin1String("~/")) ? QDir::homePath() + path.mid(1) : path;
+}
+
 dzWorkspace::dzWorkspace(const QString &workdir, dzPublisher *publisher)
     : m_publisher(publisher)
     , m_workdir(workdir)
@@ -39,11 +45,12 @@ void dzWorkspace::report(const QString &text, e_MessageType kind)
         m_publisher->sendMessage(text, kind);
 }
 
-bool dzWorkspace::openObject(const QString &objectType, const QString &path,
+bool dzWorkspace::openObject(const QString &objectType, const QString &typedPath,
                              const QString &unitSystem)
 {
+    const QString path = expandedPath(typedPath);
     const QFileInfo file(path);
-    const QString what = objectType + QLatin1Char(' ') + quoted(path);
+    const QString what = objectType + QLatin1Char(' ') + quoted(typedPath);
     if (!file.exists()) {
         report(QStringLiteral("cannot open ") + what + QStringLiteral(": there is no such file"),
                Error);
@@ -69,12 +76,13 @@ bool dzWorkspace::openObject(const QString &objectType, const QString &path,
     return true;
 }
 
-bool dzWorkspace::closeObject(const QString &objectType, const QString &path)
+bool dzWorkspace::closeObject(const QString &objectType, const QString &typedPath)
 {
+    const QString path = expandedPath(typedPath);
     for (int i = m_objects.size() - 1; i >= 0; --i) {
         if (m_objects.at(i).type == objectType && m_objects.at(i).path == path) {
             m_objects.remove(i);
-            report(QStringLiteral("closed ") + objectType + QLatin1Char(' ') + quoted(path),
+            report(QStringLiteral("closed ") + objectType + QLatin1Char(' ') + quoted(typedPath),
                    Information);
             return true;
         }

@@ -49,6 +49,8 @@ public:
     static const QStringList &objectTypes();
     /// Whether objects of that type need a unit system.
     static bool needsUnitSystem(const QString &objectType);
+    /// The path with a leading ~/ replaced by the home folder; any other path as it is.
+    static QString expandedPath(const QString &path);
     /// A text between double quotes, as messages show names and paths.
     static QString quoted(const QString &text);
 
