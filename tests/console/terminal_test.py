@@ -69,6 +69,31 @@ child.expect(pexpect.EOF)
 child.close()
 assert child.exitstatus == 0, child.exitstatus
 
+# Completion by place: a directive, a process name, a file name inside quotes, a folder first.
+os.makedirs(os.path.join(work, "my dir"))
+with open(os.path.join(work, "my dir", "a b.stp"), "w") as f:
+    f.write("solid\n")
+child = start()
+child.send("\\his\t")
+child.expect_exact("tory ")
+child.send("\r")
+child.expect_exact("dz> ")
+child.send("start job-7\r")
+child.expect_exact("dz> ")
+child.send("wait jo\t")
+child.expect_exact("b-7 ")
+child.send("\x15")  # Ctrl-U drops the line
+child.send('open project "my\t')
+child.expect_exact("dir/")
+child.send("a\t")
+child.expect_exact('b.stp"')
+child.send("\r")
+child.expect_exact('opened project "my dir/a b.stp"')
+child.expect_exact("dz> ")
+child.send("exit\r")
+child.expect(pexpect.EOF)
+child.close()
+
 # Ctrl-C drops the line being typed and gives a new prompt; the program goes on.
 child = start()
 child.send("start dropped")
