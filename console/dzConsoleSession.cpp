@@ -140,8 +140,57 @@ void dzConsoleSession::runCommand(const QString &line)
     }
     if (command && m_processor.execute(command.get(), true, line.trimmed()))
         command.release(); // the processor's now
+    if (!consoleCommand)
+        suggestCommandWords(line);
     if (m_group && m_observer->errorCount() > errorsBefore)
         m_groupFailures.append(line.trimmed());
+}
+
+namespace {
+
+int editDistance(const QString &a, const QString &b)
+{
+    QVector<int> row(b.size() + 1);
+    for (int j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (int i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = i;
+        for (int j = 1; j <= b.size(); ++j) {
+            const int above = row[j];
+            row[j] = qMin(qMin(row[j] + 1, row[j - 1] + 1),
+                          diagonal + (a.at(i - 1) == b.at(j - 1) ? 0 : 1));
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+} // namespace
+
+// After the parser's error for an unknown first word, the nearest command words.
+void dzConsoleSession::suggestCommandWords(const QString &line)
+{
+    const QString word = line.trimmed().section(QLatin1Char(' '), 0, 0);
+    const QStringList commandWords = dzCommandSet::commandWords();
+    if (word.isEmpty() || commandWords.contains(word))
+        return;
+    QStringList nearest;
+    int best = 3; // farther than two edits is no longer a typing slip
+    for (const QString &candidate : commandWords) {
+        const int distance = candidate.compare(word, Qt::CaseInsensitive) == 0
+                ? 0
+                : editDistance(candidate, word.toLower());
+        if (distance < best) {
+            best = distance;
+            nearest.clear();
+        }
+        if (distance == best && !nearest.contains(candidate))
+            nearest.append(candidate);
+    }
+    if (!nearest.isEmpty())
+        report(QStringLiteral("did you mean %1?").arg(nearest.join(QStringLiteral(" or "))),
+               Information);
 }
 
 void dzConsoleSession::runDirective(const QString &line)

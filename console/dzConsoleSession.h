@@ -52,6 +52,7 @@ private:
     void report(const QString &text, dzCommand::e_MessageType kind);
     void runDirective(const QString &line);
     void runCommand(const QString &line);
+    void suggestCommandWords(const QString &line);
     void undoRedo(bool undo, int steps);
     void showHistory();
     void listWorkspace(bool objects);
