@@ -173,10 +173,11 @@ void dzConsoleSession::suggestCommandWords(const QString &line)
 {
     const QString word = line.trimmed().section(QLatin1Char(' '), 0, 0);
     const QStringList commandWords = dzCommandSet::commandWords();
-    if (word.isEmpty() || commandWords.contains(word))
+    if (word.isEmpty() || !word.at(0).isLetter() || commandWords.contains(word))
         return;
     QStringList nearest;
-    int best = 3; // farther than two edits is no longer a typing slip
+    // Farther than two edits, or than half the word, is no longer a typing slip.
+    int best = qMin(3, int(word.size()) / 2 + 1);
     for (const QString &candidate : commandWords) {
         const int distance = candidate.compare(word, Qt::CaseInsensitive) == 0
                 ? 0
