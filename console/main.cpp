@@ -195,11 +195,19 @@ int main(int argc, char **argv)
             console.handleLine(line);
             if (stopOnError && observer.sawError())
                 break;
+            // Ctrl-C stops a script, not only the command that ran.
+            if (!interactive && s_interrupted)
+                break;
         }
-        if (inputEnded)
+        const bool scriptInterrupted = !interactive && s_interrupted;
+        if (inputEnded && !scriptInterrupted)
             console.finishInput();
         if (!interactive && observer.errorCount() > 0)
             status = 1;
+        if (scriptInterrupted) {
+            std::fprintf(stderr, "dzconsole: interrupted\n");
+            status = 130;
+        }
     }
     if (input != stdin)
         std::fclose(input);
