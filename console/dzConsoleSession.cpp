@@ -47,13 +47,12 @@ void installTokenDescriptions(dzParser::dzCommandParserTemplate<e_TokenType> *pa
 } // namespace
 
 dzConsoleSession::dzConsoleSession(const QString &workdir, dzConsoleObserver *observer,
-                                   bool slowProgress)
+                                   int progressDelay)
     : m_observer(observer)
     , m_workspace(workdir, &m_processor)
 {
     m_processor.registerObserver(observer);
-    if (slowProgress)
-        m_workspace.setProgressDelay(40);
+    m_workspace.setProgressDelay(progressDelay);
     installTokenDescriptions(&m_parser);
     dzCommandSet::install(&m_parser, &m_workspace, this);
 }

@@ -21,8 +21,9 @@ class dzConsoleObserver;
 class dzConsoleSession : public dzProgramAble
 {
 public:
-    // The observer belongs to the caller and must outlive the session.
-    dzConsoleSession(const QString &workdir, dzConsoleObserver *observer, bool slowProgress);
+    // The observer belongs to the caller and must outlive the session. A long command waits
+    // progressDelay milliseconds between its progress steps, so that they can be watched.
+    dzConsoleSession(const QString &workdir, dzConsoleObserver *observer, int progressDelay);
     ~dzConsoleSession() override;
 
     // One line of input as read: a command line, a directive (\undo, \redo, \history, \begin,

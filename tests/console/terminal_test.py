@@ -94,8 +94,9 @@ child.send("exit\r")
 child.expect(pexpect.EOF)
 child.close()
 
-# Ctrl-C drops the line being typed and gives a new prompt; the program goes on.
-child = start()
+# Ctrl-C drops the line being typed and gives a new prompt; the program goes on. Progress steps
+# of a second leave the interrupt below ample time to arrive while wait runs.
+child = start({"DZCONSOLE_PROGRESS_DELAY": "1000"})
 child.send("start dropped")
 child.expect_exact("dropped")
 child.sendintr()
