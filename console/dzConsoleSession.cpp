@@ -130,8 +130,10 @@ void dzConsoleSession::runCommand(const QString &line)
     if (m_group && consoleCommand && consoleCommand->isUndoable()) {
         consoleCommand->setPublisher(&m_processor);
         if (consoleCommand->check()) {
-            m_groupLines.append(line.trimmed());
-            m_group->append(command.release(), line.trimmed());
+            if (m_group->append(command.get(), line.trimmed())) {
+                command.release(); // the group's now
+                m_groupLines.append(line.trimmed());
+            }
         } else {
             m_groupFailures.append(line.trimmed());
         }

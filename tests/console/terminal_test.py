@@ -156,4 +156,15 @@ child.expect_exact("\r\n")
 child.expect(pexpect.EOF)
 child.close()
 assert child.exitstatus == 0, child.exitstatus
+
+# SIGTERM as well ends the program with the history saved.
+child = start()
+child.send("start terminated\r")
+child.expect_exact("dz> ")
+child.kill(signal.SIGTERM)
+child.expect(pexpect.EOF)
+child.close()
+assert child.signalstatus == signal.SIGTERM, (child.exitstatus, child.signalstatus)
+history = open(os.path.join(work, ".dzconsole_history")).read()
+assert "start\\040terminated" in history or "start terminated" in history, history
 print("\nterminal session passed")
