@@ -336,8 +336,11 @@ void dzConsoleSession::listWorkspace(bool objects)
         }
     } else {
         const auto &processes = m_workspace.processes();
+        int width = 0;
+        for (auto it = processes.cbegin(); it != processes.cend(); ++it)
+            width = qMax(width, int(it.key().size()));
         for (auto it = processes.cbegin(); it != processes.cend(); ++it) {
-            text += QStringLiteral("  ") + it.key()
+            text += QStringLiteral("  ") + it.key().leftJustified(width)
                     + (it->finished ? QStringLiteral("  finished") : QStringLiteral("  running"))
                     + QStringLiteral(", %1 file(s)").arg(it->files.size()) + QLatin1Char('\n');
         }
