@@ -1,35 +1,57 @@
 #include "dzConsoleObserver.h"
 
-#include <QString>
-
 #include <cmath>
 
 using namespace dzCommand;
 
-dzConsoleObserver::dzConsoleObserver(std::FILE *out, bool terminal, bool colour)
+dzConsoleObserver::dzConsoleObserver(std::FILE *out, std::FILE *err, bool terminal, bool colour)
     : m_out(out)
+    , m_err(err)
     , m_terminal(terminal)
     , m_colour(colour)
 { }
+
+QString dzConsoleObserver::escaped(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort code = c.unicode();
+        if (code == '\n' || (code >= 0x20 && code != 0x7f && (code < 0x80 || code > 0x9f)))
+            shown += c;
+        else
+            shown += QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'));
+    }
+    return shown;
+}
 
 void dzConsoleObserver::receiveMessage(QString text, e_MessageType kind)
 {
     closeProgressBar();
     const char *prefix = "info: ";
     const char *colour = "\033[36m";
+    std::FILE *stream = m_out;
     if (kind == Warning) {
         prefix = "warning: ";
         colour = "\033[33m";
+        stream = m_err;
     } else if (kind == Error) {
         prefix = "error: ";
         colour = "\033[1;31m";
+        stream = m_err;
         m_sawError = true;
+        ++m_errors;
     }
-    if (m_colour)
-        std::fprintf(m_out, "%s%s\033[0m%s\n", colour, prefix, text.toUtf8().constData());
-    else
-        std::fprintf(m_out, "%s%s\n", prefix, text.toUtf8().constData());
+    const QByteArray location = stream == m_err ? m_location.toUtf8() : QByteArray();
+    const QByteArray shown = escaped(text).toUtf8();
+    // What went before on the output shows before the message on a shared terminal.
     std::fflush(m_out);
+    if (m_colour)
+        std::fprintf(stream, "%s%s%s\033[0m%s\n", location.constData(), colour, prefix,
+                     shown.constData());
+    else
+        std::fprintf(stream, "%s%s%s\n", location.constData(), prefix, shown.constData());
+    std::fflush(stream);
 }
 
 void dzConsoleObserver::receiveProgress(double value)
@@ -38,8 +60,11 @@ void dzConsoleObserver::receiveProgress(double value)
         return;
     const double percent = value < 0 ? 0 : (value > 100 ? 100 : value);
     if (!m_terminal) {
-        std::fprintf(m_out, "progress: %.0f%%\n", percent);
-        std::fflush(m_out);
+        // A log gets the outcome, not every step of the way.
+        if (percent >= 100) {
+            std::fprintf(m_out, "progress: %.0f%%\n", percent);
+            std::fflush(m_out);
+        }
         return;
     }
     const int width = 30;
@@ -56,7 +81,7 @@ void dzConsoleObserver::receiveProgress(double value)
 void dzConsoleObserver::print(const QString &text)
 {
     closeProgressBar();
-    std::fputs(text.toUtf8().constData(), m_out);
+    std::fputs(escaped(text).toUtf8().constData(), m_out);
     std::fflush(m_out);
 }
 

@@ -5,6 +5,8 @@
 #include <dzCommandSet.h>
 #include <dzLineCommand.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace dzCommand;
@@ -13,24 +15,45 @@ using dzParser::dzToken;
 namespace {
 
 const QStringList s_directives = {QStringLiteral("\\undo [n]"), QStringLiteral("\\redo [n]"),
-                                  QStringLiteral("\\history"), QStringLiteral("\\begin"),
-                                  QStringLiteral("\\end")};
+                                  QStringLiteral("\\history"),  QStringLiteral("\\begin"),
+                                  QStringLiteral("\\end"),      QStringLiteral("\\objects"),
+                                  QStringLiteral("\\processes")};
 
 QString quoted(const QString &text)
 {
     return dzWorkspace::quoted(text);
 }
 
+QRegExp pattern(const char *text)
+{
+    return QRegExp(QLatin1String(text), Qt::CaseSensitive, QRegExp::RegExp);
+}
+
+// The standard descriptions, as the library's standard parser has them, and behind them one of
+// the console's own: a path from the root or from the home folder (~/), which Linux users need
+// to name any file.
+void installTokenDescriptions(dzParser::dzCommandParserTemplate<e_TokenType> *parser)
+{
+    parser->prependTokenDescription(Path, pattern("~?/(\\w|\\.|\\\\ |-|\\(|\\)|/)*"));
+    parser->prependTokenDescription(Path,
+                                    pattern("([a-zA-Z]:(\\\\|/))?((\\w|\\.|(\\\\|/) |-|\\(|\\))+"
+                                            "(\\\\|/))*(\\w|\\.|(\\\\|/) |-|\\(|\\))+"));
+    parser->prependTokenDescription(Name, pattern("[a-zA-Z][a-zA-Z0-9\\-\\_]*"));
+    parser->prependTokenDescription(
+            Number, pattern("(\\+|-)?((\\.[0-9]+)|([0-9]+(\\.[0-9]*)?))([eE](\\+|-)?[0-9]+)?"));
+    parser->prependTokenDescription(UnitSystem, pattern("\\([0-9]+[,]{1}[0-9]+\\)"));
+}
+
 } // namespace
 
 dzConsoleSession::dzConsoleSession(const QString &workdir, dzConsoleObserver *observer,
-                                   bool slowProgress)
+                                   int progressDelay)
     : m_observer(observer)
     , m_workspace(workdir, &m_processor)
 {
     m_processor.registerObserver(observer);
-    if (slowProgress)
-        m_workspace.setProgressDelay(40);
+    m_workspace.setProgressDelay(progressDelay);
+    installTokenDescriptions(&m_parser);
     dzCommandSet::install(&m_parser, &m_workspace, this);
 }
 
@@ -41,15 +64,41 @@ QStringList dzConsoleSession::directives()
     return s_directives;
 }
 
-void dzConsoleSession::handleLine(const QString &line)
+void dzConsoleSession::setInterruptCheck(std::function<bool()> check)
 {
+    m_workspace.setInterruptCheck(std::move(check));
+}
+
+QString dzConsoleSession::prompt() const
+{
+    return m_group ? QStringLiteral("dz(group)> ") : QStringLiteral("dz> ");
+}
+
+void dzConsoleSession::handleLine(const QByteArray &bytes)
+{
+    const int nul = bytes.indexOf('\0');
+    const QString line = QString::fromUtf8(bytes);
+    QString problem;
+    if (nul >= 0)
+        problem = QStringLiteral("the line holds a NUL byte at byte %1").arg(nul + 1);
+    else if (line.toUtf8() != bytes)
+        problem = QStringLiteral("the line is not valid UTF-8");
+    if (!problem.isEmpty()) {
+        report(problem + QStringLiteral("; nothing of it ran"), Error);
+        if (m_group)
+            m_groupFailures.append(problem);
+        return;
+    }
     const QString trimmed = line.trimmed();
     if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
         return;
-    if (trimmed.startsWith(QLatin1Char('\\')))
+    if (trimmed.startsWith(QLatin1Char('\\'))) {
         runDirective(trimmed);
-    else
-        runCommand(line);
+        return;
+    }
+    if (trimmed.count(QLatin1Char('"')) % 2 != 0)
+        report(QStringLiteral("a double quote is not closed"), Warning);
+    runCommand(line);
 }
 
 void dzConsoleSession::finishInput()
@@ -58,9 +107,10 @@ void dzConsoleSession::finishInput()
         report(QStringLiteral(
                        "the input ended inside \\begin; the %1 collected command(s) did not run")
                        .arg(m_group->count()),
-               Warning);
+               Error);
         m_group.reset();
         m_groupLines.clear();
+        m_groupFailures.clear();
     }
 }
 
@@ -71,25 +121,78 @@ void dzConsoleSession::report(const QString &text, e_MessageType kind)
 
 void dzConsoleSession::runCommand(const QString &line)
 {
+    const int errorsBefore = m_observer->errorCount();
     std::unique_ptr<dzCommandAble> command(m_parser.parse(line));
-    if (!command)
-        return;
     auto *consoleCommand = dynamic_cast<dzLineCommand *>(command.get());
     // Inside a group, a command that can be undone is checked now and runs at \end; the others
-    // (help, exit, tokenize, error messages) run at once, as they would outside.
+    // (help, exit, tokenize, error messages) run at once, as they would outside. A line that
+    // fails makes the whole group fail.
     if (m_group && consoleCommand && consoleCommand->isUndoable()) {
         consoleCommand->setPublisher(&m_processor);
         if (consoleCommand->check()) {
-            m_group->append(command.release());
-            m_groupLines.append(line.trimmed());
+            if (m_group->append(command.get(), line.trimmed())) {
+                command.release(); // the group's now
+                m_groupLines.append(line.trimmed());
+            }
+        } else {
+            m_groupFailures.append(line.trimmed());
         }
         return;
     }
-    if (m_processor.execute(command.get(), true)) {
+    if (command && m_processor.execute(command.get(), true, line.trimmed()))
         command.release(); // the processor's now
-        m_undoLines.append(line.trimmed());
-        m_redoLines.clear();
+    if (!consoleCommand)
+        suggestCommandWords(line);
+    if (m_group && m_observer->errorCount() > errorsBefore)
+        m_groupFailures.append(line.trimmed());
+}
+
+namespace {
+
+int editDistance(const QString &a, const QString &b)
+{
+    QVector<int> row(b.size() + 1);
+    for (int j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (int i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = i;
+        for (int j = 1; j <= b.size(); ++j) {
+            const int above = row[j];
+            row[j] = qMin(qMin(row[j] + 1, row[j - 1] + 1),
+                          diagonal + (a.at(i - 1) == b.at(j - 1) ? 0 : 1));
+            diagonal = above;
+        }
     }
+    return row[b.size()];
+}
+
+} // namespace
+
+// After the parser's error for an unknown first word, the nearest command words.
+void dzConsoleSession::suggestCommandWords(const QString &line)
+{
+    const QString word = line.trimmed().section(QLatin1Char(' '), 0, 0);
+    const QStringList commandWords = dzCommandSet::commandWords();
+    if (word.isEmpty() || !word.at(0).isLetter() || commandWords.contains(word))
+        return;
+    QStringList nearest;
+    // Farther than two edits, or than half the word, is no longer a typing slip.
+    int best = qMin(3, int(word.size()) / 2 + 1);
+    for (const QString &candidate : commandWords) {
+        const int distance = candidate.compare(word, Qt::CaseInsensitive) == 0
+                ? 0
+                : editDistance(candidate, word.toLower());
+        if (distance < best) {
+            best = distance;
+            nearest.clear();
+        }
+        if (distance == best && !nearest.contains(candidate))
+            nearest.append(candidate);
+    }
+    if (!nearest.isEmpty())
+        report(QStringLiteral("did you mean %1?").arg(nearest.join(QStringLiteral(" or "))),
+               Information);
 }
 
 void dzConsoleSession::runDirective(const QString &line)
@@ -127,19 +230,29 @@ void dzConsoleSession::runDirective(const QString &line)
             return;
         }
         std::unique_ptr<dzMacroCommand> group = std::move(m_group);
-        const QString lines = m_groupLines.join(QStringLiteral("; "));
+        const QString lines = m_groupLines.join(QLatin1Char('\n'));
+        const QStringList failures = m_groupFailures;
         m_groupLines.clear();
+        m_groupFailures.clear();
+        if (!failures.isEmpty()) {
+            report(QStringLiteral("the group did not run: %1 of its lines failed (%2)")
+                           .arg(failures.size())
+                           .arg(quoted(failures.join(QStringLiteral("\", \"")))),
+                   Error);
+            return;
+        }
         if (group->count() == 0) {
             report(QStringLiteral("the group is empty; nothing ran"), Warning);
             return;
         }
-        if (m_processor.execute(group.get(), true)) {
+        if (m_processor.execute(group.get(), true, lines))
             group.release(); // the processor's now
-            m_undoLines.append(QStringLiteral("group: ") + lines);
-            m_redoLines.clear();
-        } else {
+        else
             report(QStringLiteral("the group did not run; what it had done is undone"), Error);
-        }
+    } else if (name == QLatin1String("\\objects") && words.size() == 1) {
+        listWorkspace(true);
+    } else if (name == QLatin1String("\\processes") && words.size() == 1) {
+        listWorkspace(false);
     } else {
         report(QStringLiteral("unknown directive %1; the directives are %2")
                        .arg(quoted(line), s_directives.join(QStringLiteral(", "))),
@@ -147,47 +260,93 @@ void dzConsoleSession::runDirective(const QString &line)
     }
 }
 
-// The processor keeps no record of what a step was, so the lines are kept alongside and moved by
-// what the counts show: a step that failed leaves the history.
+namespace {
+
+// A step's text on one line: a group's lines joined.
+QString oneLine(const QString &text)
+{
+    QString line = text;
+    return line.replace(QLatin1Char('\n'), QStringLiteral("; "));
+}
+
+} // namespace
+
 void dzConsoleSession::undoRedo(bool undo, int steps)
 {
-    for (int step = 0; step < steps; ++step) {
-        QStringList &from = undo ? m_undoLines : m_redoLines;
-        QStringList &to = undo ? m_redoLines : m_undoLines;
-        if (undo ? !m_processor.canUndo() : !m_processor.canRedo()) {
-            if (step == 0)
-                report(undo ? QStringLiteral("nothing to undo") : QStringLiteral("nothing to redo"),
-                       Warning);
+    const int available = undo ? m_processor.undoCount() : m_processor.redoCount();
+    if (available == 0) {
+        report(undo ? QStringLiteral("nothing to undo") : QStringLiteral("nothing to redo"),
+               Warning);
+        return;
+    }
+    if (steps > available)
+        report(QStringLiteral("there %1 only %2 step(s) to %3; %3ing %2")
+                       .arg(available == 1 ? QStringLiteral("is") : QStringLiteral("are"))
+                       .arg(available)
+                       .arg(undo ? QStringLiteral("undo") : QStringLiteral("redo")),
+               Warning);
+    for (int step = 0; step < qMin(steps, available); ++step) {
+        const QString text = undo ? m_processor.undoText() : m_processor.redoText();
+        const int before = m_processor.count();
+        undo ? m_processor.undoLast(1) : m_processor.redoLast(1);
+        if (m_processor.count() < before) {
+            report((undo ? QStringLiteral("could not undo, so it has left the history: ")
+                         : QStringLiteral("could not redo, so it has left the history: "))
+                           + oneLine(text),
+                   Warning);
             return;
         }
-        const int before = undo ? m_processor.redoCount() : m_processor.undoCount();
-        undo ? m_processor.undoLast(1) : m_processor.redoLast(1);
-        const int after = undo ? m_processor.redoCount() : m_processor.undoCount();
-        const QString line = from.takeLast();
-        if (after > before) {
-            to.append(line);
-        } else {
-            report(quoted(line)
-                           + (undo ? QStringLiteral(" could not be undone")
-                                   : QStringLiteral(" could not be redone"))
-                           + QStringLiteral(" and has left the history"),
-                   Warning);
-        }
+        report((undo ? QStringLiteral("undid: ") : QStringLiteral("redid: ")) + oneLine(text),
+               Information);
     }
 }
 
 void dzConsoleSession::showHistory()
 {
-    QString text = QStringLiteral("undo, newest first:\n");
-    for (int i = m_undoLines.size() - 1; i >= 0; --i)
-        text += QStringLiteral("  ") + m_undoLines.at(i) + QLatin1Char('\n');
-    if (m_undoLines.isEmpty())
-        text += QStringLiteral("  (nothing)\n");
-    text += QStringLiteral("redo, next first:\n");
-    for (int i = m_redoLines.size() - 1; i >= 0; --i)
-        text += QStringLiteral("  ") + m_redoLines.at(i) + QLatin1Char('\n');
-    if (m_redoLines.isEmpty())
-        text += QStringLiteral("  (nothing)\n");
+    QString text;
+    const int count = m_processor.count();
+    const int index = m_processor.index();
+    for (int i = 0; i < count; ++i) {
+        text += QStringLiteral("%1 %2  %3\n")
+                        .arg(i + 1 == index ? QLatin1Char('>') : QLatin1Char(' '))
+                        .arg(i + 1, 3)
+                        .arg(oneLine(m_processor.text(i)));
+    }
+    if (count == 0)
+        text += QStringLiteral("  (no steps)\n");
+    else if (index == 0)
+        text += QStringLiteral("  every step is undone\n");
+    if (m_group) {
+        text += QStringLiteral("pending in the open group:\n");
+        for (const QString &line : qAsConst(m_groupLines))
+            text += QStringLiteral("        ") + line + QLatin1Char('\n');
+    }
+    m_observer->print(text);
+}
+
+void dzConsoleSession::listWorkspace(bool objects)
+{
+    QString text;
+    if (objects) {
+        for (const dzWorkspace::Object &object : m_workspace.objects()) {
+            text += QStringLiteral("  ") + object.type + QLatin1Char(' ') + quoted(object.path)
+                    + (object.unitSystem.isEmpty() ? QString()
+                                                   : QLatin1Char(' ') + object.unitSystem)
+                    + QLatin1Char('\n');
+        }
+    } else {
+        const auto &processes = m_workspace.processes();
+        int width = 0;
+        for (auto it = processes.cbegin(); it != processes.cend(); ++it)
+            width = qMax(width, int(it.key().size()));
+        for (auto it = processes.cbegin(); it != processes.cend(); ++it) {
+            text += QStringLiteral("  ") + it.key().leftJustified(width)
+                    + (it->finished ? QStringLiteral("  finished") : QStringLiteral("  running"))
+                    + QStringLiteral(", %1 file(s)").arg(it->files.size()) + QLatin1Char('\n');
+        }
+    }
+    if (text.isEmpty())
+        text = objects ? QStringLiteral("  (no objects)\n") : QStringLiteral("  (no processes)\n");
     m_observer->print(text);
 }
 
@@ -233,11 +392,11 @@ QMap<QString, QString> rowOf(const QMap<QString, QString> &table, const QString 
 void dzConsoleSession::showHelp(const QString &commandWord)
 {
     if (commandWord.isEmpty()) {
-        printTable(m_parser.getAllHelpInfo());
+        printTable(m_parser.getHelpInfo());
         return;
     }
-    QMap<QString, QString> row = rowOf(m_parser.getAllHelpInfo(), commandWord);
-    const QMap<QString, QString> syntaxRow = rowOf(m_parser.getAllHelpSyntaxInfo(), commandWord);
+    QMap<QString, QString> row = rowOf(m_parser.getHelpInfo(), commandWord);
+    const QMap<QString, QString> syntaxRow = rowOf(m_parser.getHelpSyntaxInfo(), commandWord);
     for (auto it = row.begin(); it != row.end(); ++it)
         it.value() += QStringLiteral("\nsyntax: ") + syntaxRow.value(it.key());
     printTable(row, false);
@@ -245,7 +404,7 @@ void dzConsoleSession::showHelp(const QString &commandWord)
 
 void dzConsoleSession::showSyntax(const QString &commandWord)
 {
-    const QMap<QString, QString> table = m_parser.getAllHelpSyntaxInfo();
+    const QMap<QString, QString> table = m_parser.getHelpSyntaxInfo();
     if (commandWord.isEmpty())
         printTable(table);
     else
@@ -259,7 +418,105 @@ void dzConsoleSession::listTokens(const QList<dzToken> &tokens)
         text += QStringLiteral("  %1  %2  %3\n")
                         .arg(i, 2)
                         .arg(QLatin1String(tokenTypeString(tokens.at(i).type)), -11)
-                        .arg(tokens.at(i).text);
+                        .arg(dzLineCommand::shown(tokens.at(i)));
     }
     m_observer->print(text);
+}
+
+namespace {
+
+// Where the word being typed at the end of line begins: after the last space outside double
+// quotes, at its opening quote when one is open.
+int wordStartOf(const QString &line)
+{
+    int start = 0;
+    bool inQuote = false;
+    for (int i = 0; i < line.size(); ++i) {
+        if (line.at(i) == QLatin1Char('"')) {
+            if (!inQuote)
+                start = i;
+            inQuote = !inQuote;
+        } else if (!inQuote && line.at(i).isSpace()) {
+            start = i + 1;
+        }
+    }
+    return start;
+}
+
+QStringList startingWith(const QStringList &words, const QString &typed)
+{
+    QStringList matches;
+    for (const QString &word : words) {
+        if (word.startsWith(typed))
+            matches.append(word);
+    }
+    matches.sort();
+    matches.removeDuplicates();
+    return matches;
+}
+
+// The files and folders that can complete a typed path, folders with a trailing separator, in
+// double quotes when the user opened one or the name holds a space.
+QStringList fileNames(QString typed)
+{
+    const bool quoted = typed.startsWith(QLatin1Char('"'));
+    if (quoted)
+        typed.remove(0, 1);
+    const int slash = typed.lastIndexOf(QLatin1Char('/'));
+    const QString folderPart = slash >= 0 ? typed.left(slash + 1) : QString();
+    QString folder = folderPart.isEmpty() ? QStringLiteral(".") : folderPart;
+    if (folder.startsWith(QLatin1String("~/")))
+        folder = QDir::homePath() + folder.mid(1);
+    const QString prefix = typed.mid(slash + 1);
+    QStringList matches;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.fileName().startsWith(prefix)
+            || (prefix.isEmpty() && entry.fileName().startsWith(QLatin1Char('.'))))
+            continue;
+        QString name = folderPart + entry.fileName();
+        if (entry.isDir())
+            name += QLatin1Char('/');
+        if (quoted || name.contains(QLatin1Char(' ')))
+            name = QLatin1Char('"') + name + (entry.isDir() ? QString() : QStringLiteral("\""));
+        matches.append(name);
+    }
+    return matches;
+}
+
+} // namespace
+
+QStringList dzConsoleSession::completions(const QString &line, int *wordStart) const
+{
+    const int start = wordStartOf(line);
+    *wordStart = start;
+    const QString typed = line.mid(start);
+    const QStringList before = line.left(start).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (before.isEmpty()) {
+        if (typed.startsWith(QLatin1Char('\\'))) {
+            QStringList names;
+            for (const QString &directive : s_directives)
+                names.append(directive.section(QLatin1Char(' '), 0, 0));
+            return startingWith(names, typed);
+        }
+        return startingWith(dzCommandSet::commandWords(), typed);
+    }
+    const QString &command = before.first();
+    if (commandNames(Open).contains(command)) {
+        if (before.size() == 1)
+            return startingWith(dzWorkspace::objectTypes(), typed);
+        if (before.size() == 2)
+            return fileNames(typed);
+        return QStringList();
+    }
+    for (e_CommandType kind : dzCommandSet::kinds()) {
+        if (dzCommandSet::takesProcessName(kind) && commandNames(kind).contains(command))
+            return before.size() == 1 ? startingWith(m_workspace.processNames(), typed)
+                                      : QStringList();
+    }
+    if ((commandNames(Help).contains(command) || commandNames(Syntax).contains(command))
+        && before.size() == 1)
+        return startingWith(dzCommandSet::commandWords(), typed);
+    return QStringList();
 }

@@ -4,12 +4,13 @@
 #include <dzProgramAble.h>
 #include <dzWorkspace.h>
 
-#include <dzCommandParser.h>
+#include <dzCommandParserTemplate.h>
 #include <dzCommandProcessor.h>
 #include <dzMacroCommand.h>
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class dzConsoleObserver;
@@ -20,17 +21,26 @@ class dzConsoleObserver;
 class dzConsoleSession : public dzProgramAble
 {
 public:
-    // The observer belongs to the caller and must outlive the session.
-    dzConsoleSession(const QString &workdir, dzConsoleObserver *observer, bool slowProgress);
+    // The observer belongs to the caller and must outlive the session. A long command waits
+    // progressDelay milliseconds between its progress steps, so that they can be watched.
+    dzConsoleSession(const QString &workdir, dzConsoleObserver *observer, int progressDelay);
     ~dzConsoleSession() override;
 
-    // One line of input: a command line, a directive (\undo, \redo, \history, \begin, \end), a
-    // comment or a blank line.
-    void handleLine(const QString &line);
-    // Input has ended: a group still being collected is dropped.
+    // One line of input as read: a command line, a directive (\undo, \redo, \history, \begin,
+    // \end, \objects, \processes), a comment or a blank line. A line holding a NUL byte or
+    // invalid UTF-8 is an error and nothing of it runs.
+    void handleLine(const QByteArray &bytes);
+    // Input has ended: a group still being collected is an error and is dropped.
     void finishInput();
+    // The prompt, which shows an open group.
+    QString prompt() const;
+    // Stops a long command at its next check.
+    void setInterruptCheck(std::function<bool()> check);
     bool quitRequested() const { return m_quit; }
-    QStringList completions(const QString &line) const { return m_parser.completions(line); }
+    // What can replace the word being typed at the end of line (a directive, a command word, a
+    // type word, a process name or a file name, by its place); wordStart receives where that word
+    // begins, an open double quote included.
+    QStringList completions(const QString &line, int *wordStart) const;
     static QStringList directives();
 
     // dzProgramAble
@@ -43,23 +53,22 @@ private:
     void report(const QString &text, dzCommand::e_MessageType kind);
     void runDirective(const QString &line);
     void runCommand(const QString &line);
+    void suggestCommandWords(const QString &line);
     void undoRedo(bool undo, int steps);
     void showHistory();
+    void listWorkspace(bool objects);
     void printTable(const QMap<QString, QString> &table, bool withDirectives = true);
 
     dzConsoleObserver *m_observer;
     dzCommand::dzCommandProcessor m_processor;
     dzWorkspace m_workspace;
-    dzCommand::dzCommandParser m_parser;
+    dzParser::dzCommandParserTemplate<dzCommand::e_TokenType> m_parser;
     bool m_quit = false;
 
-    // The lines behind the processor's two stacks, oldest first, for \history.
-    QStringList m_undoLines;
-    QStringList m_redoLines;
-
-    // Commands collected between \begin and \end.
+    // Commands collected between \begin and \end, and the lines that failed their check.
     std::unique_ptr<dzCommand::dzMacroCommand> m_group;
     QStringList m_groupLines;
+    QStringList m_groupFailures;
 };
 
 #endif // DZCONSOLESESSION_H

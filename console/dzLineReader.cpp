@@ -2,6 +2,7 @@
 
 #include <editline/readline.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,18 +26,23 @@ char *nextMatch(const char *, int state)
 
 char **complete(const char *text, int, int)
 {
-    const QString before = QString::fromUtf8(rl_line_buffer, rl_point);
-    // Inside an open quote a path is being typed: libedit completes file names.
-    if (before.count(QLatin1Char('"')) % 2 != 0) {
-        rl_attempted_completion_over = 0;
-        return nullptr;
-    }
     rl_attempted_completion_over = 1;
+    const QString before = QString::fromUtf8(rl_line_buffer, rl_point);
+    int wordStart = 0;
+    const QStringList candidates = s_completer(before, &wordStart);
+    // libedit replaces its own word, which starts at a space even inside quotes; the candidates
+    // replace the program's word, so the part in front of libedit's word is cut off.
+    const int editStart = before.size() - QString::fromUtf8(text).size();
     s_matches.clear();
-    for (const QString &candidate : s_completer(before))
-        s_matches.append(candidate.toUtf8());
+    for (const QString &candidate : candidates) {
+        if (editStart >= wordStart)
+            s_matches.append(candidate.mid(editStart - wordStart).toUtf8());
+    }
     if (s_matches.isEmpty())
         return nullptr;
+    // A folder is completed further, a closed quote or a word is followed by a space.
+    rl_completion_append_character =
+            s_matches.size() == 1 && s_matches.first().endsWith('/') ? '\0' : ' ';
     return rl_completion_matches(text, nextMatch);
 }
 
@@ -49,6 +55,8 @@ dzLineReader::dzLineReader(const QString &prompt, const QString &historyFile, Co
 {
     s_completer = std::move(completer);
     rl_readline_name = const_cast<char *>("dzconsole");
+    // The program handles its signals itself: Ctrl-C drops the line instead of ending it all.
+    rl_catch_signals = 0;
     rl_basic_word_break_characters = " \t\n";
     rl_attempted_completion_function = complete;
     using_history();
@@ -65,26 +73,39 @@ dzLineReader::dzLineReader(std::FILE *file)
 dzLineReader::~dzLineReader()
 {
     if (m_terminal) {
-        if (!m_historyFile.isEmpty()) {
-            write_history(m_historyFile.constData());
-            history_truncate_file(m_historyFile.constData(), s_historySize);
-        }
+        saveHistory();
         rl_attempted_completion_function = nullptr;
         s_completer = nullptr;
     }
 }
 
-bool dzLineReader::readLine(QString *line)
+bool dzLineReader::saveHistory()
+{
+    if (!m_terminal || m_historyFile.isEmpty())
+        return true;
+    const bool saved = write_history(m_historyFile.constData()) == 0;
+    history_truncate_file(m_historyFile.constData(), s_historySize);
+    return saved;
+}
+
+dzLineReader::Result dzLineReader::readLine(QByteArray *line)
 {
     if (m_terminal) {
+        errno = 0;
         char *input = readline(m_prompt.constData());
-        if (!input)
-            return false;
-        *line = QString::fromUtf8(input);
+        if (!input) {
+            if (errno == EINTR)
+                return Interrupted;
+            // Ends the prompt's line, so that the shell's prompt starts on a line of its own.
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+            return End;
+        }
+        *line = QByteArray(input);
         if (*input)
             add_history(input);
         std::free(input);
-        return true;
+        return Line;
     }
 
     char *buffer = nullptr;
@@ -92,12 +113,12 @@ bool dzLineReader::readLine(QString *line)
     const ssize_t length = getline(&buffer, &capacity, m_file);
     if (length < 0) {
         std::free(buffer);
-        return false;
+        return End;
     }
     QByteArray bytes(buffer, int(length));
     std::free(buffer);
     while (bytes.endsWith('\n') || bytes.endsWith('\r'))
         bytes.chop(1);
-    *line = QString::fromUtf8(bytes);
-    return true;
+    *line = bytes;
+    return Line;
 }

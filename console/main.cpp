@@ -11,21 +11,87 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <clocale>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
 #include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t s_interrupted = 0;
+volatile std::sig_atomic_t s_endSignal = 0;
+
+void onInterrupt(int)
+{
+    s_interrupted = 1;
+}
+
+void onEnd(int signal)
+{
+    s_endSignal = signal;
+}
+
+// Without SA_RESTART, so that a signal ends the wait for a typed line.
+void handle(int signal, void (*handler)(int))
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+// Input and output are UTF-8 whatever the locale says, so that line editing keeps every
+// character; the rest of the locale stays.
+void useUtf8()
+{
+    std::setlocale(LC_ALL, "");
+    const char *codeset = nl_langinfo(CODESET);
+    if (codeset && std::strcmp(codeset, "UTF-8") == 0)
+        return;
+    if (const char *all = std::getenv("LC_ALL")) {
+        if (*all) {
+            setenv("LANG", all, 1);
+            unsetenv("LC_ALL");
+        }
+    }
+    setenv("LC_CTYPE", "C.UTF-8", 1);
+    std::setlocale(LC_ALL, "");
+}
+
+int usageError(const QString &text)
+{
+    std::fprintf(stderr, "dzconsole: %s\nTry 'dzconsole --help' for more information.\n",
+                 text.toUtf8().constData());
+    return 2;
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + dzConsoleObserver::escaped(text) + QLatin1Char('"');
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    useUtf8();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dzconsole"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DZCOMMANDCORE_VERSION_STRING));
+    // A file size limit fails a write instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     QCommandLineParser cli;
     cli.setApplicationDescription(QStringLiteral(
             "Runs command lines of the dzCommandCORE command language, typed at a prompt or read "
             "from a script or standard input. Type help for the commands."));
-    cli.addHelpOption();
-    cli.addVersionOption();
+    const QCommandLineOption helpOption = cli.addHelpOption();
+    const QCommandLineOption versionOption = cli.addVersionOption();
     const QCommandLineOption workdirOption(
             QStringLiteral("workdir"),
             QStringLiteral("The folder that processes write their files into (default: the current "
@@ -35,69 +101,125 @@ int main(int argc, char **argv)
             QStringLiteral("stop-on-error"),
             QStringLiteral(
                     "End at the first error, with exit status 1 (scripts and piped input)."));
+    const QCommandLineOption echoOption(QStringLiteral("echo"),
+                                        QStringLiteral("Print each line before its output."));
     cli.addOption(workdirOption);
     cli.addOption(stopOption);
+    cli.addOption(echoOption);
     cli.addPositionalArgument(QStringLiteral("script"),
-                              QStringLiteral("A file of command lines to run, one per line."),
+                              QStringLiteral("A file of command lines to run, one per line; - "
+                                             "for standard input."),
                               QStringLiteral("[script]"));
-    cli.process(app);
+    if (!cli.parse(QCoreApplication::arguments()))
+        return usageError(cli.errorText());
+    if (cli.isSet(helpOption))
+        cli.showHelp(0);
+    if (cli.isSet(versionOption))
+        cli.showVersion();
 
     const QStringList scripts = cli.positionalArguments();
-    if (scripts.size() > 1) {
-        std::fprintf(stderr, "dzconsole: give at most one script\n");
-        return 2;
-    }
+    if (scripts.size() > 1)
+        return usageError(QStringLiteral("give at most one script"));
     const QString workdir = cli.value(workdirOption);
-    if (!QFileInfo(workdir).isDir()) {
-        std::fprintf(stderr, "dzconsole: the working folder \"%s\" does not exist\n",
-                     workdir.toLocal8Bit().constData());
-        return 2;
-    }
+    if (!QFileInfo(workdir).isDir())
+        return usageError(
+                QStringLiteral("the working folder %1 does not exist").arg(quoted(workdir)));
 
     std::FILE *input = stdin;
-    if (!scripts.isEmpty()) {
-        input = std::fopen(QFile::encodeName(scripts.first()).constData(), "r");
-        if (!input) {
-            std::fprintf(stderr, "dzconsole: cannot read \"%s\"\n",
-                         scripts.first().toLocal8Bit().constData());
-            return 2;
-        }
+    QString source = QStringLiteral("-");
+    if (!scripts.isEmpty() && scripts.first() != QLatin1String("-")) {
+        source = scripts.first();
+        if (QFileInfo(source).isDir())
+            return usageError(QStringLiteral("%1 is a folder, not a script").arg(quoted(source)));
+        input = std::fopen(QFile::encodeName(source).constData(), "r");
+        if (!input)
+            return usageError(
+                    QStringLiteral("cannot read %1: %2")
+                            .arg(quoted(source), QString::fromLocal8Bit(std::strerror(errno))));
     }
     const bool interactive = scripts.isEmpty() && isatty(STDIN_FILENO);
     const bool terminalOutput = isatty(STDOUT_FILENO);
     const bool colour = terminalOutput && qEnvironmentVariableIsEmpty("NO_COLOR");
     const bool stopOnError = cli.isSet(stopOption) && !interactive;
+    const bool echo = cli.isSet(echoOption);
+
+    handle(SIGINT, onInterrupt);
+    handle(SIGHUP, onEnd);
+    handle(SIGTERM, onEnd);
 
     int status = 0;
     {
-        dzConsoleObserver observer(stdout, terminalOutput, colour);
-        dzConsoleSession console(workdir, &observer, terminalOutput);
+        dzConsoleObserver observer(stdout, stderr, terminalOutput, colour);
+        // A terminal shows the progress bar move; DZCONSOLE_PROGRESS_DELAY (milliseconds per
+        // step) slows it further, for a test that interrupts a command half-way.
+        bool delaySet = false;
+        const int delay = qEnvironmentVariableIntValue("DZCONSOLE_PROGRESS_DELAY", &delaySet);
+        dzConsoleSession console(workdir, &observer,
+                                 delaySet ? qBound(0, delay, 10000) : (terminalOutput ? 40 : 0));
+        console.setInterruptCheck([] { return s_interrupted != 0 || s_endSignal != 0; });
         std::unique_ptr<dzLineReader> reader;
         if (interactive) {
             const QString home = QDir::homePath();
             const QString history =
                     home.isEmpty() ? QString() : home + QStringLiteral("/.dzconsole_history");
-            reader.reset(new dzLineReader(
-                    QStringLiteral("dz> "), history,
-                    [&console](const QString &line) { return console.completions(line); }));
+            reader.reset(new dzLineReader(console.prompt(), history,
+                                          [&console](const QString &line, int *wordStart) {
+                                              return console.completions(line, wordStart);
+                                          }));
             std::printf("dzconsole %s: type help for the commands, exit to leave.\n",
                         DZCOMMANDCORE_VERSION_STRING);
         } else {
             reader.reset(new dzLineReader(input));
         }
 
-        QString line;
-        while (!console.quitRequested() && reader->readLine(&line)) {
-            observer.resetError();
-            console.handleLine(line);
-            if (stopOnError && observer.sawError()) {
-                status = 1;
+        QByteArray line;
+        int lineNumber = 0;
+        bool inputEnded = false;
+        while (!console.quitRequested() && !s_endSignal) {
+            reader->setPrompt(console.prompt());
+            s_interrupted = 0;
+            const dzLineReader::Result result = reader->readLine(&line);
+            if (result == dzLineReader::End) {
+                inputEnded = true;
                 break;
             }
+            if (result == dzLineReader::Interrupted) {
+                // Ctrl-C at the prompt drops the line typed so far.
+                if (s_interrupted)
+                    std::fputc('\n', stdout);
+                continue;
+            }
+            ++lineNumber;
+            if (!interactive)
+                observer.setLocation(source + QStringLiteral(":%1: ").arg(lineNumber));
+            if (echo) {
+                QByteArray shown = line;
+                observer.print(QString::fromUtf8(shown.replace('\0', "\\x00")) + QLatin1Char('\n'));
+            }
+            observer.resetError();
+            console.handleLine(line);
+            if (stopOnError && observer.sawError())
+                break;
+            // Ctrl-C stops a script, not only the command that ran.
+            if (!interactive && s_interrupted)
+                break;
         }
-        console.finishInput();
+        const bool scriptInterrupted = !interactive && s_interrupted;
+        if (inputEnded && !scriptInterrupted)
+            console.finishInput();
+        if (!interactive && observer.errorCount() > 0)
+            status = 1;
+        if (scriptInterrupted) {
+            std::fprintf(stderr, "dzconsole: interrupted\n");
+            status = 130;
+        }
     }
     if (input != stdin)
         std::fclose(input);
+    if (s_endSignal) {
+        // The history is saved; the program ends as the signal asked.
+        std::signal(s_endSignal, SIG_DFL);
+        std::raise(s_endSignal);
+    }
     return status;
 }

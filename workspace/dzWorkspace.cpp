@@ -1,5 +1,7 @@
 #include "dzWorkspace.h"
 
+#include "dzWorkFolder.h"
+
 #include <dzPublisher.h>
 
 #include <QFile>
@@ -26,6 +28,12 @@ QString dzWorkspace::quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+QString dzWorkspace::expandedPath(const QString &path)
+{
+    // ~/ is the home folder, as in a shell.
+    return path.startsWith(QLatin1String("~/")) ? QDir::homePath() + path.mid(1) : path;
+}
+
 dzWorkspace::dzWorkspace(const QString &workdir, dzPublisher *publisher)
     : m_publisher(publisher)
     , m_workdir(workdir)
@@ -37,11 +45,12 @@ void dzWorkspace::report(const QString &text, e_MessageType kind)
         m_publisher->sendMessage(text, kind);
 }
 
-bool dzWorkspace::openObject(const QString &objectType, const QString &path,
+bool dzWorkspace::openObject(const QString &objectType, const QString &typedPath,
                              const QString &unitSystem)
 {
+    const QString path = expandedPath(typedPath);
     const QFileInfo file(path);
-    const QString what = objectType + QLatin1Char(' ') + quoted(path);
+    const QString what = objectType + QLatin1Char(' ') + quoted(typedPath);
     if (!file.exists()) {
         report(QStringLiteral("cannot open ") + what + QStringLiteral(": there is no such file"),
                Error);
@@ -67,12 +76,13 @@ bool dzWorkspace::openObject(const QString &objectType, const QString &path,
     return true;
 }
 
-bool dzWorkspace::closeObject(const QString &objectType, const QString &path)
+bool dzWorkspace::closeObject(const QString &objectType, const QString &typedPath)
 {
+    const QString path = expandedPath(typedPath);
     for (int i = m_objects.size() - 1; i >= 0; --i) {
         if (m_objects.at(i).type == objectType && m_objects.at(i).path == path) {
             m_objects.remove(i);
-            report(QStringLiteral("closed ") + objectType + QLatin1Char(' ') + quoted(path),
+            report(QStringLiteral("closed ") + objectType + QLatin1Char(' ') + quoted(typedPath),
                    Information);
             return true;
         }
@@ -160,18 +170,18 @@ bool dzWorkspace::writeInputFile(const QString &name, std::optional<QByteArray> 
     Process *process = startedProcess(name);
     if (!process)
         return false;
+    dzWorkFolder folder(m_workdir.path());
+    const QString fileName = name + QStringLiteral(".inp");
     const QString path = inputFilePath(name);
-    QFile file(path);
     previous->reset();
-    if (file.exists()) {
+    if (folder.entry(fileName) != dzWorkFolder::Missing) {
         // Kept, so that undo can put back what the file held before.
-        if (!file.open(QIODevice::ReadOnly)) {
-            report(QStringLiteral("cannot read %1: %2").arg(quoted(path), file.errorString()),
-                   Error);
+        QByteArray old;
+        if (!folder.read(fileName, &old)) {
+            report(folder.errorText(), Error);
             return false;
         }
-        *previous = file.readAll();
-        file.close();
+        *previous = old;
     }
     QByteArray content =
             "# solver input of process " + name.toUtf8() + "\nprocess " + name.toUtf8() + '\n';
@@ -181,34 +191,62 @@ bool dzWorkspace::writeInputFile(const QString &name, std::optional<QByteArray> 
             content += ' ' + object.unitSystem.toUtf8();
         content += '\n';
     }
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(content) != content.size()) {
-        report(QStringLiteral("cannot write %1: %2").arg(quoted(path), file.errorString()), Error);
+    if (!folder.write(fileName, content)) {
+        report(folder.errorText(), Error);
         return false;
     }
     if (!process->files.contains(path))
         process->files.append(path);
+    m_written.insert(path, content);
     report(QStringLiteral("wrote %1 with %2 object(s)").arg(quoted(path)).arg(m_objects.size()),
            Information);
     return true;
 }
 
+bool dzWorkspace::changedOutside(const QString &path)
+{
+    const auto written = m_written.constFind(path);
+    if (written == m_written.constEnd())
+        return false;
+    dzWorkFolder folder(m_workdir.path());
+    const QString fileName = QFileInfo(path).fileName();
+    QByteArray now;
+    if (folder.entry(fileName) == dzWorkFolder::Missing
+        || (folder.read(fileName, &now) && now == *written))
+        return false;
+    report(QStringLiteral("%1 was changed outside since it was written; it is kept as it is")
+                   .arg(quoted(path)),
+           Warning);
+    return true;
+}
+
 bool dzWorkspace::removeInputFile(const QString &name, const std::optional<QByteArray> &previous)
 {
+    dzWorkFolder folder(m_workdir.path());
+    const QString fileName = name + QStringLiteral(".inp");
     const QString path = inputFilePath(name);
-    QFile file(path);
+    const bool keep = changedOutside(path);
+    m_written.remove(path);
     if (previous) {
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(*previous) != previous->size())
+        if (keep)
+            return true;
+        if (!folder.write(fileName, *previous)) {
+            report(folder.errorText(), Error);
             return false;
+        }
+        m_written.insert(path, *previous);
         report(QStringLiteral("restored %1").arg(quoted(path)), Information);
         return true;
     }
-    if (file.exists() && !file.remove())
-        return false;
     const auto it = m_processes.find(name);
     if (it != m_processes.end())
         it->files.removeAll(path);
+    if (keep)
+        return true;
+    if (!folder.remove(fileName)) {
+        report(folder.errorText(), Error);
+        return false;
+    }
     report(QStringLiteral("removed %1").arg(quoted(path)), Information);
     return true;
 }
@@ -220,20 +258,32 @@ bool dzWorkspace::cleanupProcess(const QString &name, ProcessSnapshot *snapshot)
         report(QStringLiteral("there is no process %1 to clean up").arg(quoted(name)), Error);
         return false;
     }
-    *snapshot = ProcessSnapshot {*it, {}};
+    dzWorkFolder folder(m_workdir.path());
+    ProcessSnapshot taken {*it, {}};
+    // Everything is read before anything is removed, so that a refused file stops the clean-up
+    // with all files still in place.
     for (const QString &path : it->files) {
-        QFile file(path);
-        if (!file.exists())
+        const QString fileName = QFileInfo(path).fileName();
+        if (folder.entry(fileName) == dzWorkFolder::Missing)
             continue;
-        if (!file.open(QIODevice::ReadOnly)) {
-            report(QStringLiteral("cannot read %1: %2").arg(quoted(path), file.errorString()),
-                   Error);
+        QByteArray content;
+        if (!folder.read(fileName, &content)) {
+            report(folder.errorText(), Error);
             return false;
         }
-        snapshot->fileContents.insert(path, file.readAll());
+        taken.fileContents.insert(path, content);
     }
-    for (auto file = snapshot->fileContents.cbegin(); file != snapshot->fileContents.cend(); ++file)
-        QFile::remove(file.key());
+    for (auto file = taken.fileContents.cbegin(); file != taken.fileContents.cend(); ++file) {
+        if (!folder.remove(QFileInfo(file.key()).fileName())) {
+            report(folder.errorText(), Error);
+            // Puts back what was removed already, so that the failed clean-up changes nothing.
+            for (auto back = taken.fileContents.cbegin(); back != file; ++back)
+                folder.write(QFileInfo(back.key()).fileName(), back.value());
+            return false;
+        }
+        m_written.remove(file.key());
+    }
+    *snapshot = taken;
     m_processes.remove(name);
     report(QStringLiteral("cleaned up process %1 (%2 file(s) removed)")
                    .arg(quoted(name))
@@ -246,11 +296,22 @@ bool dzWorkspace::restoreProcess(const QString &name, const ProcessSnapshot &sna
 {
     if (m_processes.contains(name))
         return false;
+    dzWorkFolder folder(m_workdir.path());
     for (auto it = snapshot.fileContents.cbegin(); it != snapshot.fileContents.cend(); ++it) {
-        QFile file(it.key());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(it.value()) != it.value().size())
+        const QString fileName = QFileInfo(it.key()).fileName();
+        if (folder.entry(fileName) != dzWorkFolder::Missing) {
+            report(QStringLiteral("%1 has appeared since the clean-up; it is left alone")
+                           .arg(quoted(it.key())),
+                   Error);
             return false;
+        }
+    }
+    for (auto it = snapshot.fileContents.cbegin(); it != snapshot.fileContents.cend(); ++it) {
+        if (!folder.write(QFileInfo(it.key()).fileName(), it.value())) {
+            report(folder.errorText(), Error);
+            return false;
+        }
+        m_written.insert(it.key(), it.value());
     }
     m_processes.insert(name, snapshot.process);
     report(QStringLiteral("restored process %1 and %2 file(s)")

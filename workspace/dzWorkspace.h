@@ -49,6 +49,8 @@ public:
     static const QStringList &objectTypes();
     /// Whether objects of that type need a unit system.
     static bool needsUnitSystem(const QString &objectType);
+    /// The path with a leading ~/ replaced by the home folder; any other path as it is.
+    static QString expandedPath(const QString &path);
     /// A text between double quotes, as messages show names and paths.
     static QString quoted(const QString &text);
 
@@ -81,6 +83,8 @@ private:
     QString inputFilePath(const QString &name) const;
     // The process of that name, or null after an Error saying that there is none.
     Process *startedProcess(const QString &name);
+    // True, after a Warning, when the file no longer holds what was last written to it.
+    bool changedOutside(const QString &path);
 
     dzCommand::dzPublisher *m_publisher;
     QDir m_workdir;
@@ -88,6 +92,8 @@ private:
     int m_progressDelay = 0;
     QVector<Object> m_objects;
     QMap<QString, Process> m_processes;
+    // What was last written to each file, to tell whether someone else has changed it since.
+    QMap<QString, QByteArray> m_written;
 };
 
 #endif // DZWORKSPACE_H

@@ -1,6 +1,10 @@
 #!/usr/bin/python3
 """dzconsole at a real prompt, through a pseudo-terminal: Tab completion of command and type
-words, the prompt, colours, the progress bar and history kept across runs."""
+words, the prompt, colours, the progress bar, history kept across runs, Ctrl-C at the prompt and
+during a command, a hang-up, the group prompt, UTF-8 under the C locale and a file changed
+outside the program."""
+
+import signal
 
 import os
 import shutil
@@ -18,8 +22,8 @@ env = dict(os.environ, HOME=work, TERM="xterm")
 env.pop("NO_COLOR", None)
 
 
-def start():
-    child = pexpect.spawn(console, cwd=work, env=env, encoding="utf-8", timeout=10,
+def start(extra_env=None):
+    child = pexpect.spawn(console, cwd=work, env=dict(env, **(extra_env or {})), encoding="utf-8", timeout=10,
                           dimensions=(24, 100))
     child.logfile_read = sys.stdout
     child.expect_exact("dz> ")
@@ -64,4 +68,103 @@ child.send("\r")
 child.expect(pexpect.EOF)
 child.close()
 assert child.exitstatus == 0, child.exitstatus
+
+# Completion by place: a directive, a process name, a file name inside quotes, a folder first.
+os.makedirs(os.path.join(work, "my dir"))
+with open(os.path.join(work, "my dir", "a b.stp"), "w") as f:
+    f.write("solid\n")
+child = start()
+child.send("\\his\t")
+child.expect_exact("tory ")
+child.send("\r")
+child.expect_exact("dz> ")
+child.send("start job-7\r")
+child.expect_exact("dz> ")
+child.send("wait jo\t")
+child.expect_exact("b-7 ")
+child.send("\x15")  # Ctrl-U drops the line
+child.send('open project "my\t')
+child.expect_exact("dir/")
+child.send("a\t")
+child.expect_exact('b.stp"')
+child.send("\r")
+child.expect_exact('opened project "my dir/a b.stp"')
+child.expect_exact("dz> ")
+child.send("exit\r")
+child.expect(pexpect.EOF)
+child.close()
+
+# Ctrl-C drops the line being typed and gives a new prompt; the program goes on. Progress steps
+# of a second leave the interrupt below ample time to arrive while wait runs.
+child = start({"DZCONSOLE_PROGRESS_DELAY": "1000"})
+child.send("start dropped")
+child.expect_exact("dropped")
+child.sendintr()
+child.expect_exact("dz> ")
+child.send("start kept\r")
+child.expect_exact('started process "kept"')
+child.expect_exact("dz> ")
+# During a command it stops that command, which fails and leaves no step.
+child.send("wait kept\r")
+child.expect_exact("  0%")
+child.sendintr()
+child.expect_exact('waiting for process "kept" was interrupted')
+child.expect_exact("dz> ")
+child.send("\\processes\r")
+child.expect_exact("kept  running")
+child.expect_exact("dz> ")
+# A group shows in the prompt until it ends.
+child.send("\\begin\r")
+child.expect_exact("dz(group)> ")
+child.send("start g\r")
+child.expect_exact("dz(group)> ")
+child.send("\\end\r")
+child.expect_exact('started process "g"')
+child.expect_exact("dz> ")
+# A hang-up ends the program, with the history saved.
+child.send("\\history\r")
+child.expect_exact("dz> ")
+child.kill(signal.SIGHUP)
+child.expect(pexpect.EOF)
+child.close()
+assert child.signalstatus == signal.SIGHUP, (child.exitstatus, child.signalstatus)
+history = open(os.path.join(work, ".dzconsole_history")).read()
+assert "start\\040kept" in history or "start kept" in history, history
+
+# Under the C locale a typed non-ASCII character is kept.
+with open(os.path.join(work, "caf\u00e9.stp"), "w") as f:
+    f.write("solid\n")
+child = start({"LANG": "C", "LC_ALL": "C"})
+child.send('open project "caf\u00e9.stp"\r')
+child.expect_exact('opened project "caf\u00e9.stp"')
+child.expect_exact("dz> ")
+# An undo keeps an input file that was changed since it was written.
+child.send("start edited\r")
+child.expect_exact("dz> ")
+child.send("writeinput edited\r")
+child.expect_exact("wrote")
+child.expect_exact("dz> ")
+with open(os.path.join(work, "edited.inp"), "a") as f:
+    f.write("by hand\n")
+child.send("\\undo\r")
+child.expect_exact("was changed outside since it was written; it is kept as it is")
+child.expect_exact("dz> ")
+assert open(os.path.join(work, "edited.inp")).read().endswith("by hand\n")
+# Ctrl-D ends the program on a line of its own.
+child.sendeof()
+child.expect_exact("\r\n")
+child.expect(pexpect.EOF)
+child.close()
+assert child.exitstatus == 0, child.exitstatus
+
+# SIGTERM as well ends the program with the history saved.
+child = start()
+child.send("start terminated\r")
+child.expect_exact("dz> ")
+child.kill(signal.SIGTERM)
+child.expect(pexpect.EOF)
+child.close()
+assert child.signalstatus == signal.SIGTERM, (child.exitstatus, child.signalstatus)
+history = open(os.path.join(work, ".dzconsole_history")).read()
+assert "start\\040terminated" in history or "start terminated" in history, history
 print("\nterminal session passed")

@@ -1,0 +1,80 @@
+#!/bin/bash
+# Runs one console session in a fresh folder with a few input files, and compares what the
+# program printed, its exit status and the files it left with the expected text.
+#
+# Usage: run_session.sh CONSOLE SESSION.dz WORK_DIR
+# Header lines of a session, all optional:
+#   # args: ARG...     extra command-line arguments (word-split by the shell)
+#   # mode: script     pass the session as a script file instead of standard input
+#   # status: N        the expected exit status (default 0)
+#   # setup: COMMAND   a shell command run in the folder before the program
+#   # limit: ULIMIT    ulimit options for the program only, such as -f 0
+#   # after: COMMAND   a shell command run afterwards; what it prints is compared too
+set -u
+console=$1 session=$2 work=$3
+expected=${session%.dz}.expected
+
+rm -rf "$work"
+mkdir -p "$work/out" "$work/my dir"
+cd "$work" || exit 1
+printf 'solid\n' >"my dir/a b.stp"
+printf 'solid\n' >part.stp
+printf '0 0 0\n' >path.traj
+printf 'E 210e9\n' >steel.mat
+
+header() { sed -n "s/^# $1: //p" "$session"; }
+args=$(header args)
+mode=$(header mode)
+status=$(header status)
+limit=$(header limit)
+while IFS= read -r command; do
+    eval "$command" || { echo "setup failed: $command"; exit 1; }
+done < <(header setup)
+
+if [ "$mode" = script ]; then
+    # Copied in, so that messages name it the same way on every machine.
+    cp "$session" script.dz
+    source_args=(script.dz)
+    input=/dev/null
+else
+    source_args=()
+    input=$session
+fi
+# The output goes through pipes, so that a file size limit of the program does not apply to it.
+# shellcheck disable=SC2086
+( { [ -z "$limit" ] || ulimit $limit; } && exec "$console" $args "${source_args[@]}" ) \
+    <"$input" 2> >(cat >stderr.txt) | cat >stdout.txt
+actual_status=${PIPESTATUS[0]}
+# The error stream's reader has finished once it has let go of the file.
+wait
+
+{
+    cat stdout.txt
+    echo "--- exit status $actual_status"
+    if [ -s stderr.txt ]; then
+        echo "--- standard error"
+        cat stderr.txt
+    fi
+    find . -name '*.inp' -type f | LC_ALL=C sort | while IFS= read -r file; do
+        echo "--- ${file#./}"
+        cat "$file"
+    done
+    while IFS= read -r command; do
+        echo "--- after: $command"
+        eval "$command" 2>&1
+    done < <(header after)
+} >actual.txt
+
+if [ ! -f "$expected" ]; then
+    echo "no $expected; the session printed:"
+    cat actual.txt
+    exit 1
+fi
+if ! diff -u "$expected" actual.txt; then
+    echo "the session printed something else than expected"
+    exit 1
+fi
+if [ "$actual_status" != "${status:-0}" ]; then
+    echo "exit status $actual_status, expected ${status:-0}"
+    exit 1
+fi

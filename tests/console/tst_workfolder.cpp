@@ -1,0 +1,202 @@
+// The working folder guard: what it refuses, and that a refused or failed operation changes
+// nothing on disk.
+
+#include <dzWorkFolder.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+class tst_WorkFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void refusesWhatIsNotARegularFile_data();
+    void refusesWhatIsNotARegularFile();
+    void refusesNamesOutsideTheFolder_data();
+    void refusesNamesOutsideTheFolder();
+    void writeReplacesAndRemoveIsChecked();
+    void readStopsAtTheSizeLimit();
+    void failedWriteKeepsTheOldContent();
+
+private:
+    QByteArray fileContent(const QString &path) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder;
+    QString m_outside;
+};
+
+void tst_WorkFolder::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("w")));
+    m_folder = m_dir->filePath(QStringLiteral("w"));
+    m_outside = m_dir->filePath(QStringLiteral("outside.txt"));
+    QFile outside(m_outside);
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.write("keep\n");
+}
+
+QByteArray tst_WorkFolder::fileContent(const QString &path) const
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+namespace {
+
+enum Planted { LinkOutside, LinkToZero, LinkToFull, Fifo, Folder };
+
+} // namespace
+
+void tst_WorkFolder::refusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<int>("planted");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a file outside") << int(LinkOutside) << "a symbolic link";
+    QTest::newRow("link to /dev/zero") << int(LinkToZero) << "a symbolic link";
+    QTest::newRow("link to /dev/full") << int(LinkToFull) << "a symbolic link";
+    QTest::newRow("FIFO") << int(Fifo) << "a FIFO";
+    QTest::newRow("folder") << int(Folder) << "a folder";
+}
+
+// Read, write and remove are each refused with the reason, nothing under the name changes, and
+// nothing waits on a FIFO or reads a device.
+void tst_WorkFolder::refusesWhatIsNotARegularFile()
+{
+    QFETCH(int, planted);
+    QFETCH(QString, kind);
+    const QString path = m_folder + QStringLiteral("/j.inp");
+    const QByteArray name = QFile::encodeName(path);
+    switch (planted) {
+    case LinkOutside:
+        QVERIFY(::symlink(QFile::encodeName(m_outside).constData(), name.constData()) == 0);
+        break;
+    case LinkToZero:
+        QVERIFY(::symlink("/dev/zero", name.constData()) == 0);
+        break;
+    case LinkToFull:
+        QVERIFY(::symlink("/dev/full", name.constData()) == 0);
+        break;
+    case Fifo:
+        QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+        break;
+    case Folder:
+        QVERIFY(QDir(m_folder).mkdir(QStringLiteral("j.inp")));
+        break;
+    }
+    struct stat before;
+    QVERIFY(::lstat(name.constData(), &before) == 0);
+
+    dzWorkFolder folder(m_folder);
+    QCOMPARE(folder.entry(QStringLiteral("j.inp")), dzWorkFolder::Other);
+    QByteArray content("untouched");
+    QVERIFY(!folder.read(QStringLiteral("j.inp"), &content));
+    QVERIFY2(folder.errorText().contains(kind), qPrintable(folder.errorText()));
+    QCOMPARE(content, QByteArray("untouched"));
+    QVERIFY(!folder.write(QStringLiteral("j.inp"), "new\n"));
+    QVERIFY2(folder.errorText().contains(kind), qPrintable(folder.errorText()));
+    QVERIFY(!folder.remove(QStringLiteral("j.inp")));
+    QVERIFY2(folder.errorText().contains(QStringLiteral("left alone")),
+             qPrintable(folder.errorText()));
+
+    struct stat after;
+    QVERIFY(::lstat(name.constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(fileContent(m_outside), QByteArray("keep\n"));
+    // No temporary file is left behind either.
+    QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                      | QDir::System),
+             QStringList {QStringLiteral("j.inp")});
+}
+
+void tst_WorkFolder::refusesNamesOutsideTheFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("parent") << "..";
+    QTest::newRow("self") << ".";
+    QTest::newRow("empty") << "";
+    QTest::newRow("up and out") << "../outside.txt";
+    QTest::newRow("absolute") << "/tmp/x.inp";
+    QTest::newRow("subfolder") << "sub/x.inp";
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+}
+
+void tst_WorkFolder::refusesNamesOutsideTheFolder()
+{
+    QFETCH(QString, name);
+    dzWorkFolder folder(m_folder);
+    QByteArray content;
+    QVERIFY(!folder.read(name, &content));
+    QVERIFY(!folder.write(name, "new\n"));
+    QVERIFY(!folder.remove(name));
+    QVERIFY(folder.errorText().contains(QStringLiteral("not a file name inside")));
+    QCOMPARE(fileContent(m_outside), QByteArray("keep\n"));
+}
+
+void tst_WorkFolder::writeReplacesAndRemoveIsChecked()
+{
+    dzWorkFolder folder(m_folder);
+    QVERIFY(folder.write(QStringLiteral("j.inp"), "one\n"));
+    QVERIFY(folder.write(QStringLiteral("j.inp"), "two\n"));
+    QByteArray content;
+    QVERIFY(folder.read(QStringLiteral("j.inp"), &content));
+    QCOMPARE(content, QByteArray("two\n"));
+    QCOMPARE(folder.entry(QStringLiteral("j.inp")), dzWorkFolder::RegularFile);
+    QVERIFY(folder.remove(QStringLiteral("j.inp")));
+    QCOMPARE(folder.entry(QStringLiteral("j.inp")), dzWorkFolder::Missing);
+    // Gone already counts as removed; a read of it names the reason.
+    QVERIFY(folder.remove(QStringLiteral("j.inp")));
+    QVERIFY(!folder.read(QStringLiteral("j.inp"), &content));
+    QVERIFY(folder.errorText().contains(QStringLiteral("No such file")));
+}
+
+void tst_WorkFolder::readStopsAtTheSizeLimit()
+{
+    dzWorkFolder folder(m_folder);
+    QVERIFY(folder.write(QStringLiteral("big.inp"), QByteArray(100, 'x')));
+    QByteArray content("untouched");
+    QVERIFY(!folder.read(QStringLiteral("big.inp"), &content, 99));
+    QVERIFY(folder.errorText().contains(QStringLiteral("larger than 99 bytes")));
+    QCOMPARE(content, QByteArray("untouched"));
+    QVERIFY(folder.read(QStringLiteral("big.inp"), &content, 100));
+    QCOMPARE(content.size(), 100);
+}
+
+// A write that the system refuses half-way (here: a file size limit) fails and leaves the file
+// as it was, instead of an empty or cut one.
+void tst_WorkFolder::failedWriteKeepsTheOldContent()
+{
+    dzWorkFolder folder(m_folder);
+    QVERIFY(folder.write(QStringLiteral("j.inp"), "old\n"));
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit saved;
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 16;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+    const bool written = folder.write(QStringLiteral("j.inp"), QByteArray(4096, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+    QVERIFY(!written);
+    QVERIFY2(folder.errorText().startsWith(QStringLiteral("cannot write")),
+             qPrintable(folder.errorText()));
+    QCOMPARE(fileContent(m_folder + QStringLiteral("/j.inp")), QByteArray("old\n"));
+    QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                      | QDir::System),
+             QStringList {QStringLiteral("j.inp")});
+}
+
+QTEST_GUILESS_MAIN(tst_WorkFolder)
+#include "tst_workfolder.moc"
