@@ -351,6 +351,108 @@ void dzTokenizer::addWord(const QString &word, int index)
     }
 }
 
+bool dzTokenizer::FirstCharacter::admits(QChar c) const
+{
+    bool in = false;
+    switch (kind) {
+    case AnyCharacter:
+        return true;
+    case OneUnit:
+    case UnitRanges:
+        for (const auto &range : ranges) {
+            if (c.unicode() >= range.first && c.unicode() <= range.second) {
+                in = true;
+                break;
+            }
+        }
+        break;
+    case DigitClass:
+        in = c.isDigit();
+        break;
+    case WordClass:
+        in = isWordChar(c);
+        break;
+    case SpaceClass:
+        in = c.isSpace();
+        break;
+    }
+    return in != negated;
+}
+
+// Reads the first atom of a pattern without alternatives: a plain character, an escaped one, a
+// class escape or a set of plain characters and ranges, not followed by a quantifier that allows
+// it to be absent. Anything else admits every character.
+dzTokenizer::FirstCharacter dzTokenizer::firstCharacter(const QString &pattern)
+{
+    FirstCharacter first;
+    const int size = pattern.size();
+    if (size == 0 || pattern.contains(QLatin1Char('|')))
+        return first;
+    const QStringView plainSpecials(u"^$.?*+(){}[]|");
+    int i = 0;
+    FirstCharacter found;
+    const ushort c = pattern.at(0).unicode();
+    if (c == '\\') {
+        if (size < 2)
+            return first;
+        const ushort e = pattern.at(1).unicode();
+        i = 2;
+        if (e == 'd' || e == 'D')
+            found.kind = FirstCharacter::DigitClass;
+        else if (e == 'w' || e == 'W')
+            found.kind = FirstCharacter::WordClass;
+        else if (e == 's' || e == 'S')
+            found.kind = FirstCharacter::SpaceClass;
+        else if (plainSpecials.contains(QChar(e)) || e == '\\' || e == '/' || e == '-' || e == ','
+                 || e == '#' || e == '@' || e == '%' || e == '~' || e == '!')
+            found.kind = FirstCharacter::OneUnit;
+        else
+            return first;
+        found.negated = e == 'D' || e == 'W' || e == 'S';
+        if (found.kind == FirstCharacter::OneUnit)
+            found.ranges.append(qMakePair(e, e));
+    } else if (c == '[') {
+        i = 1;
+        if (i < size && pattern.at(i) == QLatin1Char('^')) {
+            found.negated = true;
+            ++i;
+        }
+        if (i < size && pattern.at(i) == QLatin1Char(']'))
+            return first;
+        found.kind = FirstCharacter::UnitRanges;
+        while (i < size && pattern.at(i) != QLatin1Char(']')) {
+            const ushort from = pattern.at(i).unicode();
+            if (from == '\\' || from == '[')
+                return first;
+            ushort to = from;
+            if (i + 2 < size && pattern.at(i + 1) == QLatin1Char('-')
+                && pattern.at(i + 2) != QLatin1Char(']')) {
+                to = pattern.at(i + 2).unicode();
+                if (to == '\\' || to == '[' || to < from)
+                    return first;
+                i += 2;
+            }
+            found.ranges.append(qMakePair(from, to));
+            ++i;
+        }
+        if (i >= size)
+            return first;
+        ++i;
+    } else if (plainSpecials.contains(QChar(c))) {
+        return first;
+    } else {
+        found.kind = FirstCharacter::OneUnit;
+        found.ranges.append(qMakePair(c, c));
+        i = 1;
+    }
+    if (i < size) {
+        const ushort q = pattern.at(i).unicode();
+        if (q == '?' || q == '*' || q == '{')
+            return first;
+    }
+    return found;
+}
+
 dzTokenizer::dzTokenizer(const QList<dzToken> &descriptions)
     : m_descriptions(descriptions)
     , m_trie(1)
@@ -362,6 +464,7 @@ dzTokenizer::dzTokenizer(const QList<dzToken> &descriptions)
             continue;
         Matcher matcher = ProbeMatcher;
         QRegExp own = regexp;
+        FirstCharacter first;
         const QString pattern = regexp.pattern();
         if (isOrdinaryRegExp(regexp)) {
             QString word;
@@ -384,10 +487,13 @@ dzTokenizer::dzTokenizer(const QList<dzToken> &descriptions)
                 if (!anchored.isEmpty() && anchored.isValid()) {
                     matcher = AnchoredMatcher;
                     own = anchored;
+                    // The inner pattern, between "^(?:" and ")".
+                    first = firstCharacter(
+                            anchored.pattern().mid(4, anchored.pattern().size() - 5));
                 }
             }
         }
-        m_others.append(Entry {i, matcher, own});
+        m_others.append(Entry {i, matcher, own, first});
     }
 }
 
@@ -438,7 +544,8 @@ int dzTokenizer::longestMatch(const QChar *text, int pos, int end, const QString
             length = scanUnitSystem(s, available);
             break;
         case AnchoredMatcher:
-            if (entry.regexp.indexIn(subject, pos, QRegExp::CaretAtOffset) == pos)
+            if (entry.first.admits(s[0])
+                && entry.regexp.indexIn(subject, pos, QRegExp::CaretAtOffset) == pos)
                 length = entry.regexp.matchedLength();
             break;
         case ProbeMatcher:

@@ -62,11 +62,24 @@ private:
         UnitSystemMatcher
     };
 
+    // What the first character of a match can be, read off the start of a pattern, so that an
+    // anchored run is only started where it can match. Admits everything when unsure.
+    struct FirstCharacter
+    {
+        enum Kind { AnyCharacter, OneUnit, UnitRanges, DigitClass, WordClass, SpaceClass };
+        Kind kind = AnyCharacter;
+        bool negated = false;
+        QVector<QPair<ushort, ushort>> ranges; // OneUnit: the single unit as a range
+        bool admits(QChar c) const;
+    };
+    static FirstCharacter firstCharacter(const QString &pattern);
+
     struct Entry
     {
         int index;
         Matcher matcher;
         QRegExp regexp; // a private copy, since matching changes a QRegExp's captures
+        FirstCharacter first;
     };
 
     // Left child, right sibling: words are few and short, so a scan of the siblings is enough.

@@ -28,6 +28,11 @@ public:
         return tokenize(parser.m_parser, line, tokens, status);
     }
     static QList<dzToken> descriptions(const Template &parser) { return parser.m_descriptions; }
+    static void prepend(dzCommand::dzCommandParser &parser, dzCommand::e_TokenType kind,
+                        const QRegExp &regexp)
+    {
+        parser.m_parser.prependTokenDescription(kind, regexp);
+    }
     static QList<dzToken> descriptions(const dzCommand::dzCommandParser &parser)
     {
         return descriptions(parser.m_parser);
