@@ -22,11 +22,20 @@ public:
 
     bool valid() const { return m_valid; }
     bool tokenize(const QString &line, QList<dzParser::dzToken> &tokens, QString &status) const;
+    // Whether a tokenizer's result for line (its return value, tokens and status) is the one this
+    // lexer gives, without building tokens of its own.
+    bool agrees(const QString &line, bool ok, const QList<dzParser::dzToken> &tokens,
+                const QString &status) const;
 
     // The words the rules know, in rule order.
     static QStringList words();
 
 private:
+    // Splits line, calling take(rule, text, length) for each token; false at the first piece
+    // that no rule matches, with the syntax-error status in status.
+    template<typename Take>
+    bool split(const QString &line, QString &status, Take take) const;
+
     QVector<dzParser::dzToken> m_prototypes; // one per rule
     QStringList m_texts; // the text of each word rule, shared by its tokens
     bool m_valid = true;

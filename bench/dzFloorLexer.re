@@ -125,8 +125,8 @@ dzFloorLexer::dzFloorLexer(const QList<dzParser::dzToken> &descriptions)
     }
 }
 
-bool dzFloorLexer::tokenize(const QString &line, QList<dzParser::dzToken> &tokens,
-                            QString &status) const
+template<typename Take>
+bool dzFloorLexer::split(const QString &line, QString &status, Take take) const
 {
     const QChar *in = line.constData();
     int begin = 0;
@@ -190,14 +190,8 @@ bool dzFloorLexer::tokenize(const QString &line, QList<dzParser::dzToken> &token
             return false;
         }
         counter += length + 1;
-        tokens.append(m_prototypes.at(rule));
-        dzParser::dzToken &token = tokens.last();
-        token.text = rule < s_wordCount ? m_texts.at(rule) : QString(text + pos, length);
-        // As the library does: the token keeps its pattern, not the match state of a copy.
-        const Qt::CaseSensitivity cs = token.regexp.caseSensitivity();
-        token.regexp.setCaseSensitivity(cs == Qt::CaseSensitive ? Qt::CaseInsensitive
-                                                                : Qt::CaseSensitive);
-        token.regexp.setCaseSensitivity(cs);
+        if (!take(rule, text + pos, length))
+            return false;
         pos += length;
         while (pos < trimmedEnd && isSpace(text[pos]))
             ++pos;
@@ -205,6 +199,43 @@ bool dzFloorLexer::tokenize(const QString &line, QList<dzParser::dzToken> &token
     }
     status = QStringLiteral("ok");
     return true;
+}
+
+bool dzFloorLexer::tokenize(const QString &line, QList<dzParser::dzToken> &tokens,
+                            QString &status) const
+{
+    return split(line, status, [&](int rule, const QChar *text, int length) {
+        tokens.append(m_prototypes.at(rule));
+        dzParser::dzToken &token = tokens.last();
+        token.text = rule < s_wordCount ? m_texts.at(rule) : QString(text, length);
+        // As the library does: the token keeps its pattern, not the match state of a copy.
+        const Qt::CaseSensitivity cs = token.regexp.caseSensitivity();
+        token.regexp.setCaseSensitivity(cs == Qt::CaseSensitive ? Qt::CaseInsensitive
+                                                                : Qt::CaseSensitive);
+        token.regexp.setCaseSensitivity(cs);
+        return true;
+    });
+}
+
+bool dzFloorLexer::agrees(const QString &line, bool ok, const QList<dzParser::dzToken> &tokens,
+                          const QString &status) const
+{
+    int index = 0;
+    bool same = true;
+    QString own;
+    const bool splitOk = split(line, own, [&](int rule, const QChar *text, int length) {
+        if (index >= tokens.size()) {
+            same = false;
+            return false;
+        }
+        const dzParser::dzToken &token = tokens.at(index++);
+        const dzParser::dzToken &prototype = m_prototypes.at(rule);
+        same = token.type == prototype.type && token.text.size() == length
+                && QStringView(token.text) == QStringView(text, length)
+                && token.regexp == prototype.regexp;
+        return same;
+    });
+    return same && splitOk == ok && index == tokens.size() && own == status;
 }
 
 } // namespace dzFloor

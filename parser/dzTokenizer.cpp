@@ -30,12 +30,6 @@ inline bool isSeparator(QChar c)
     return c.unicode() == '\\' || c.unicode() == '/';
 }
 
-inline bool isPathChar(QChar c)
-{
-    const ushort u = c.unicode();
-    return isWordChar(c) || u == '.' || u == '-' || u == '(' || u == ')';
-}
-
 // Character classes of the Path scanner.
 enum PathClass : unsigned char {
     LetterClass, // an ASCII letter: a drive letter or a path character
