@@ -320,8 +320,9 @@ void compareProcessor(const dzCommandProcessor &processor, const ModelProcessor 
                   .arg(model.clean));
 }
 
-// The plain definition is quadratic and slow: only this many characters go to it.
-const int s_referenceLength = 12;
+// The plain definition is quadratic and slow: only this many characters of the first line go to
+// it, and only for half the inputs.
+const int s_referenceLength = 10;
 
 } // namespace
 
@@ -355,6 +356,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     s_log.clear();
+    // Reserved once: an input whose allocations outnumber its frees sends libFuzzer looking for
+    // leaks, which is slow.
+    s_log.reserve(4096);
     ModelProcessor model;
     model.log.reserve(64);
     {
@@ -363,7 +367,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         auto byte = [&](std::size_t offset) -> std::uint8_t {
             return size ? data[(step + offset) % size] : 0;
         };
-        bool referenceDone = false;
+        bool referenceDone = size == 0 || !(data[0] & 2);
         for (const QString &line : text.split(QLatin1Char('\n'))) {
             // The library's tokens, which the floor lexer must agree with; they are then what
             // parse must hand over.
@@ -476,6 +480,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         model.drop(model.undo);
         model.drop(model.redo);
     }
+    FuzzConverter::received.clear();
     if (s_log != model.log)
         fail("the deletions at the processor's end", QString(),
              describeLog(s_log) + QLatin1Char('\n') + describeLog(model.log));
