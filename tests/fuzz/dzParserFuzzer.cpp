@@ -1,6 +1,8 @@
 // Arbitrary bytes as command lines, in UTF-8 or as raw UTF-16 (lone surrogates, NULs), parsed by
 // a parser with converters for every command kind and run through a processor, with undo, redo,
-// limit and clean steps that the input chooses. Each result is checked against a model:
+// limit and clean steps that the input chooses. Commands come alone or in groups, and report to
+// observers that take themselves off and back on, or broadcast, in the middle of a broadcast.
+// Each result is checked against a model:
 // - the tokens of the whole line against the floor lexer (an independent DFA for the same
 //   descriptions), and short lines of a parser with more kinds of description against the
 //   tokenizer's plain definition;
@@ -13,6 +15,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,36 +70,113 @@ inline Event executed(bool flag, bool ok)
     return !ok ? ExecuteFailed : flag ? ExecutedTrue : ExecutedFalse;
 }
 
-// A command whose results come from its bits, one bit per call of execute and of undo.
+int s_liveChildren = 0;
+
+// A command whose results come from its bits, one bit per call of execute and of undo. It also
+// reports through its publisher, so that the observers below get to work.
 class FuzzCommand : public dzCommandAble
 {
 public:
-    FuzzCommand(int id, unsigned executeBits, unsigned undoBits)
+    FuzzCommand(int id, unsigned executeBits, unsigned undoBits, const QString &text,
+                bool child = false)
         : m_id(id)
         , m_executeBits(executeBits)
         , m_undoBits(undoBits)
-    { }
-    ~FuzzCommand() override { s_log.push_back(event(m_id, Deleted)); }
+        , m_text(text)
+        , m_child(child)
+    {
+        if (m_child)
+            ++s_liveChildren;
+    }
+    // A group's children go with the group, in an order that is the group's business: they are
+    // counted, not logged.
+    ~FuzzCommand() override
+    {
+        if (m_child)
+            --s_liveChildren;
+        else
+            s_log.push_back(event(m_id, Deleted));
+    }
     bool execute(bool flag) override
     {
         const bool ok = (m_executeBits >> (m_executes++ % 32)) & 1u;
         s_log.push_back(event(m_id, executed(flag, ok)));
+        if (hasPublisher()) {
+            publisher()->sendMessage(m_text, Information);
+            publisher()->sendProgress(double(m_text.size()));
+        }
         return ok;
     }
     bool undo() override
     {
         const bool ok = (m_undoBits >> (m_undos++ % 32)) & 1u;
         s_log.push_back(event(m_id, ok ? Undone : UndoFailed));
+        if (hasPublisher())
+            publisher()->sendMessage(m_text, Warning);
         return ok;
     }
-    void sendMessage(QString, e_MessageType) override { }
+    void sendMessage(QString text, e_MessageType kind) override
+    {
+        if (hasPublisher())
+            publisher()->sendMessage(text, kind);
+    }
 
 private:
     int m_id;
     unsigned m_executeBits;
     unsigned m_undoBits;
+    QString m_text;
+    bool m_child;
     int m_executes = 0;
     int m_undos = 0;
+};
+
+// A group of commands whose own deletion is logged.
+class FuzzGroup : public dzMacroCommand
+{
+public:
+    explicit FuzzGroup(int id)
+        : m_id(id)
+    { }
+    ~FuzzGroup() override { s_log.push_back(event(m_id, Deleted)); }
+
+private:
+    int m_id;
+};
+
+// The bits of the child k of a group made with the given bits.
+inline unsigned childBits(unsigned bits, int k)
+{
+    return bits >> (k + 1) | bits << (31 - k);
+}
+
+const int s_maxChildren = 3; // ids are four apart: a group's children take the three between
+
+// Hears everything, and now and then takes itself off and puts itself back mid-broadcast, or
+// broadcasts from inside a broadcast.
+class FuzzObserver : public dzObserverAble
+{
+public:
+    explicit FuzzObserver(dzPublisher *publisher)
+        : m_publisher(publisher)
+    { }
+    void receiveMessage(QString text, e_MessageType) override
+    {
+        if (text.size() % 7 == 1) {
+            m_publisher->removeObserver(this);
+            m_publisher->registerObserver(this);
+        }
+        if (text.size() % 11 == 2 && m_depth == 0) {
+            ++m_depth;
+            m_publisher->sendMessage(QStringLiteral("nested"), Information);
+            --m_depth;
+        }
+    }
+    void receiveProgress(double) override { }
+
+private:
+    dzPublisher *m_publisher;
+    int m_depth = 0;
 };
 
 // Returns a FuzzCommand, or null for a line with a multiple of five tokens.
@@ -114,7 +194,15 @@ public:
         chosen = m_id;
         if (tokens.size() % 5 == 0)
             return nullptr;
-        return new FuzzCommand(nextId, nextExecuteBits, nextUndoBits);
+        const QString text = tokens.last().text;
+        if (tokens.size() % 5 == 2) {
+            auto *group = new FuzzGroup(nextId);
+            for (int k = 0; k < qMin(int(tokens.size()), s_maxChildren); ++k)
+                group->append(new FuzzCommand(nextId + 1 + k, childBits(nextExecuteBits, k),
+                                              childBits(nextUndoBits, k), text, true));
+            return group;
+        }
+        return new FuzzCommand(nextId, nextExecuteBits, nextUndoBits, text);
     }
 
     static int chosen;
@@ -214,16 +302,34 @@ struct ModelCommand
     int id;
     unsigned executeBits;
     unsigned undoBits;
+    std::vector<ModelCommand> children; // a group when not empty
     int executes = 0;
     int undos = 0;
+
     bool runExecute(bool flag, std::vector<int> &log)
     {
+        if (!children.empty()) {
+            for (std::size_t done = 0; done < children.size(); ++done) {
+                if (!children[done].runExecute(flag, log)) {
+                    while (done > 0)
+                        children[--done].runUndo(log);
+                    return false;
+                }
+            }
+            return true;
+        }
         const bool ok = (executeBits >> (executes++ % 32)) & 1u;
         log.push_back(event(id, executed(flag, ok)));
         return ok;
     }
     bool runUndo(std::vector<int> &log)
     {
+        if (!children.empty()) {
+            bool all = true;
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                all = it->runUndo(log) && all;
+            return all;
+        }
         const bool ok = (undoBits >> (undos++ % 32)) & 1u;
         log.push_back(event(id, ok ? Undone : UndoFailed));
         return ok;
@@ -344,15 +450,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!floor.valid())
         fail("the floor lexer does not fit the parser", QString());
 
-    // The first byte chooses how the rest is read: as UTF-8, or as raw UTF-16 code units.
+    // The input: a mode byte (bit 0: the text is raw UTF-16, else UTF-8; bit 1: compare with
+    // the plain definition), a count n, n control bytes for the processor, then the text.
+    const std::uint8_t mode = size > 0 ? data[0] : 0;
+    const std::size_t controls = size > 1 ? std::min<std::size_t>(data[1] % 64, size - 2) : 0;
+    const std::uint8_t *control = data + 2;
+    const std::size_t head = std::min<std::size_t>(size, 2 + controls);
+    const std::uint8_t *body = data + head;
+    const std::size_t bodySize = size - head;
     QString text;
-    if (size > 0 && (data[0] & 1)) {
-        std::vector<char16_t> units((size - 1) / 2);
+    if (mode & 1) {
+        std::vector<char16_t> units(bodySize / 2);
         if (!units.empty())
-            std::memcpy(units.data(), data + 1, units.size() * sizeof(char16_t));
+            std::memcpy(units.data(), body, units.size() * sizeof(char16_t));
         text = QString(reinterpret_cast<const QChar *>(units.data()), int(units.size()));
-    } else if (size > 0) {
-        text = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), int(size) - 1);
+    } else {
+        text = QString::fromUtf8(reinterpret_cast<const char *>(body), int(bodySize));
     }
 
     s_log.clear();
@@ -363,11 +476,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     model.log.reserve(64);
     {
         dzCommandProcessor processor;
+        FuzzObserver first(&processor);
+        FuzzObserver second(&processor);
+        processor.registerObserver(&first);
+        processor.registerObserver(&second);
         std::size_t step = 0;
+        // Line k reads the control bytes from 4k on, round the end.
         auto byte = [&](std::size_t offset) -> std::uint8_t {
-            return size ? data[(step + offset) % size] : 0;
+            return controls ? control[(step + offset) % controls] : std::uint8_t(0x5a + offset);
         };
-        bool referenceDone = size == 0 || !(data[0] & 2);
+        bool referenceDone = !(mode & 2);
         for (const QString &line : text.split(QLatin1Char('\n'))) {
             // The library's tokens, which the floor lexer must agree with; they are then what
             // parse must hand over.
@@ -439,7 +557,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                       "the converter's result", line);
                 if (command) {
                     const bool flag = byte(3) & 1;
-                    const bool done = model.execute(ModelCommand {id, executeBits, undoBits}, flag);
+                    ModelCommand modelled {id, executeBits, undoBits, {}};
+                    if (expected.tokens.size() % 5 == 2) {
+                        for (int k = 0; k < qMin(int(expected.tokens.size()), s_maxChildren); ++k)
+                            modelled.children.push_back(ModelCommand {id + 1 + k,
+                                                                      childBits(executeBits, k),
+                                                                      childBits(undoBits, k),
+                                                                      {}});
+                    }
+                    const bool done = model.execute(modelled, flag);
                     check(processor.execute(command, flag) == done, "execute's result", line);
                     if (!done)
                         delete command;
@@ -481,6 +607,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         model.drop(model.redo);
     }
     FuzzConverter::received.clear();
+    check(s_liveChildren == 0, "a group's child outlived the processor");
     if (s_log != model.log)
         fail("the deletions at the processor's end", QString(),
              describeLog(s_log) + QLatin1Char('\n') + describeLog(model.log));
