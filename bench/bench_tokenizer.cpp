@@ -252,7 +252,8 @@ public:
                 continue;
             const QString name = it.key().mid(8);
             const QString floor = QStringLiteral("floor/") + name;
-            if (!m_seconds.contains(floor))
+            // Memory is in the counters of its runs, not in a time.
+            if (!m_seconds.contains(floor) || name.startsWith(QLatin1String("memory")))
                 continue;
             std::printf("%-28s %11.0f ns %11.0f ns %7.2fx\n", qPrintable(name), it.value(),
                         m_seconds.value(floor), it.value() / m_seconds.value(floor));
