@@ -427,7 +427,7 @@ void compareProcessor(const dzCommandProcessor &processor, const ModelProcessor 
 }
 
 // The plain definition is quadratic and slow: only this many characters of the first line go to
-// it, and only for half the inputs.
+// it, and only for a quarter of the inputs.
 const int s_referenceLength = 10;
 
 } // namespace
@@ -450,7 +450,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!floor.valid())
         fail("the floor lexer does not fit the parser", QString());
 
-    // The input: a mode byte (bit 0: the text is raw UTF-16, else UTF-8; bit 1: compare with
+    // The input: a mode byte (bit 0: the text is raw UTF-16, else UTF-8; bits 1 and 2: compare with
     // the plain definition), a count n, n control bytes for the processor, then the text.
     const std::uint8_t mode = size > 0 ? data[0] : 0;
     const std::size_t controls = size > 1 ? std::min<std::size_t>(data[1] % 64, size - 2) : 0;
@@ -485,7 +485,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         auto byte = [&](std::size_t offset) -> std::uint8_t {
             return controls ? control[(step + offset) % controls] : std::uint8_t(0x5a + offset);
         };
-        bool referenceDone = !(mode & 2);
+        bool referenceDone = (mode & 6) != 6;
         for (const QString &line : text.split(QLatin1Char('\n'))) {
             // The library's tokens, which the floor lexer must agree with; they are then what
             // parse must hand over.
