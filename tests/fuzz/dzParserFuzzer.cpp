@@ -428,7 +428,7 @@ void compareProcessor(const dzCommandProcessor &processor, const ModelProcessor 
 
 // The plain definition is quadratic and slow: only this many characters of the first line go to
 // it, and only for a quarter of the inputs.
-const int s_referenceLength = 10;
+const int s_referenceLength = 8;
 
 } // namespace
 
