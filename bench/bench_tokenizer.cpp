@@ -1,17 +1,23 @@
-// The tokenizer against its plain definition (every description on every prefix), on typical and
-// long lines and with many type words. Prints the speed-up of each case at the end.
-//   bench_tokenizer [--benchmark_filter=REGEX] [--quick]   (--quick skips the slowest references)
+// The tokenizer and parse beside the floor: a lexer that re2c generates for the same standard
+// descriptions and words, producing the same tokens. Also the cost of custom descriptions and of
+// a type word with regular-expression characters on long lines, allocations per parse and the
+// memory for a 10 MB line. Prints the library/floor table at the end.
+//   bench_tokenizer [--benchmark_filter=REGEX]
 
+#include "dzFloorLexer.h"
+#include "dzHeapCounter.h"
 #include "dzTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QHash>
 #include <QMap>
 
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 
 using namespace dzCommand;
+using dzFloor::dzFloorLexer;
 using dzParser::dzToken;
 using dzParser::dzTokenizerTestAccess;
 
@@ -20,7 +26,7 @@ namespace {
 const QString s_typical = QStringLiteral("open project \"C:/my dir/a b.stp\" (2,3)");
 
 // A command line of about the given length whose bulk is one quoted path with spaces.
-QString longPathLine(int length)
+QString pathLine(int length)
 {
     QString path;
     while (path.size() < length - 30)
@@ -28,43 +34,205 @@ QString longPathLine(int length)
     return QStringLiteral("open geometry \"C:/") + path + QStringLiteral("part.stp\" (2,3)");
 }
 
-void tokenizeFast(benchmark::State &state, int typeWords, QString line)
+// Typical lines one after the other, to about the given length: many short tokens.
+QString tokensLine(int length)
 {
-    dzCommandParser parser = dzTest::applicationParser(typeWords);
+    QString line;
+    while (line.size() < length)
+        line += s_typical + QLatin1Char(' ');
+    return line.trimmed();
+}
+
+// Greedy patterns that an application might add, none of them a plain word.
+const char *const s_customPatterns[] = {
+        "[a-z]+_[0-9]+", "#[0-9a-f]+",      "@[a-z]+",        "[0-9]+(mm|cm|m)", "v[0-9]+\\.[0-9]+",
+        "%[a-z]+%",      "[A-Z][A-Z0-9]+!", "x[0-9]+y[0-9]+", "\\$[a-z]+",       "~[a-z]*"};
+
+dzCommandParser customParser(int customs, bool dottedTypeWord)
+{
+    dzCommandParser parser = dzTest::applicationParser();
+    for (int i = 0; i < customs; ++i)
+        dzTokenizerTestAccess::prepend(parser, Name, QRegExp(QLatin1String(s_customPatterns[i])));
+    if (dottedTypeWord)
+        parser.addNewTypeToken(QStringLiteral("my.type"));
+    return parser;
+}
+
+bool sameTokens(const QList<dzToken> &a, const QList<dzToken> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.at(i).type != b.at(i).type || a.at(i).text != b.at(i).text
+            || !(a.at(i).regexp == b.at(i).regexp))
+            return false;
+    }
+    return true;
+}
+
+void tokenizeLibrary(benchmark::State &state, QString line)
+{
+    dzCommandParser parser = dzTest::applicationParser();
     QList<dzToken> tokens;
     QString status;
     dzTokenizerTestAccess::tokenize(parser, line, tokens, status); // builds the index
     for (auto _ : state) {
-        tokens.clear();
-        benchmark::DoNotOptimize(dzTokenizerTestAccess::tokenize(parser, line, tokens, status));
+        QList<dzToken> fresh;
+        benchmark::DoNotOptimize(dzTokenizerTestAccess::tokenize(parser, line, fresh, status));
     }
     state.counters["chars"] = line.size();
-    state.counters["tokens"] = tokens.size();
 }
 
-void tokenizeReference(benchmark::State &state, int typeWords, QString line)
+void tokenizeFloor(benchmark::State &state, QString line)
 {
-    dzCommandParser parser = dzTest::applicationParser(typeWords);
-    const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
-    QList<dzToken> tokens;
+    const dzFloorLexer floor(dzTokenizerTestAccess::descriptions(dzTest::applicationParser()));
     QString status;
     for (auto _ : state) {
-        tokens.clear();
-        benchmark::DoNotOptimize(dzTest::referenceTokenize(descriptions, line, tokens, status));
+        QList<dzToken> fresh;
+        benchmark::DoNotOptimize(floor.tokenize(line, fresh, status));
     }
     state.counters["chars"] = line.size();
-    state.counters["tokens"] = tokens.size();
 }
 
-void parseFast(benchmark::State &state, QString line)
+// The command a converter builds in the parse runs: as small as a command gets.
+class BenchCommand : public dzCommandAble
 {
-    dzCommandParser parser = dzTest::applicationParser();
+public:
+    bool execute(bool) override { return true; }
+    bool undo() override { return true; }
+    void sendMessage(QString, e_MessageType) override { }
+};
+
+class BenchConverter : public dzParser::dzTokenConverter<e_TokenType>
+{
+public:
+    explicit BenchConverter(e_CommandType kind)
+        : m_kind(kind)
+    { }
+    e_CommandType commandType() override { return m_kind; }
+    dzCommandAble *convert(QList<dzToken> &) override { return new BenchCommand; }
+
+private:
+    e_CommandType m_kind;
+};
+
+dzCommandParser benchParser()
+{
+    dzCommandParser parser;
+    for (int kind = Exit; kind <= WriteInput; ++kind)
+        parser.prependCommandConverter(new BenchConverter(e_CommandType(kind)));
+    for (const char *word : {"project", "geometry", "trajectory", "material", "nodeset"})
+        parser.addNewTypeToken(QString::fromLatin1(word));
+    return parser;
+}
+
+void parseLibrary(benchmark::State &state, QString line)
+{
+    dzCommandParser parser = benchParser();
+    delete parser.parse(line);
     for (auto _ : state)
         delete parser.parse(line);
+    dzHeap::start();
+    delete parser.parse(line);
+    const dzHeap::Counts counts = dzHeap::stop();
+    state.counters["news"] = counts.news;
+    state.counters["blocks"] = counts.blocks;
 }
 
-// Keeps each run's time per iteration and prints the reference/fast ratio of every case.
-class SpeedUpReporter : public benchmark::ConsoleReporter
+// The floor of a parse: the floor's tokens, a hash look-up of the first word, the same
+// converter and the same deletion.
+void parseFloor(benchmark::State &state, QString line)
+{
+    dzCommandParser parser = benchParser();
+    const dzFloorLexer floor(dzTokenizerTestAccess::descriptions(parser));
+    QHash<QString, int> kinds;
+    for (int kind = Exit; kind <= WriteInput; ++kind) {
+        for (const QString &word : commandNames(e_CommandType(kind)))
+            kinds.insert(word, kind);
+    }
+    BenchConverter converter(Open);
+    auto once = [&]() {
+        QList<dzToken> tokens;
+        QString status;
+        if (floor.tokenize(line, tokens, status) && !tokens.isEmpty()
+            && kinds.value(tokens.first().text, -1) >= 0)
+            delete converter.convert(tokens);
+    };
+    for (auto _ : state)
+        once();
+    dzHeap::start();
+    once();
+    const dzHeap::Counts counts = dzHeap::stop();
+    state.counters["news"] = counts.news;
+    state.counters["blocks"] = counts.blocks;
+}
+
+void tokenizeCustom(benchmark::State &state, int customs, bool dotted)
+{
+    dzCommandParser parser = customParser(customs, dotted);
+    const QString line = state.range(0) == 0 ? s_typical : tokensLine(int(state.range(0)));
+    QString status;
+    for (auto _ : state) {
+        QList<dzToken> fresh;
+        benchmark::DoNotOptimize(dzTokenizerTestAccess::tokenize(parser, line, fresh, status));
+    }
+    state.counters["chars"] = line.size();
+    state.counters["ns/char"] = benchmark::Counter(double(line.size()),
+                                                   benchmark::Counter::kIsIterationInvariantRate
+                                                           | benchmark::Counter::kInvert);
+}
+
+// Peak heap while a 10 MB line is tokenized, over the line's own size (UTF-16).
+void memoryOfLongLine(benchmark::State &state, QString line, bool library)
+{
+    dzCommandParser parser = dzTest::applicationParser();
+    const dzFloorLexer floor(dzTokenizerTestAccess::descriptions(parser));
+    QList<dzToken> warm;
+    QString status;
+    dzTokenizerTestAccess::tokenize(parser, s_typical, warm, status);
+    double ratio = 0;
+    for (auto _ : state) {
+        QList<dzToken> tokens;
+        dzHeap::start();
+        const bool ok = library ? dzTokenizerTestAccess::tokenize(parser, line, tokens, status)
+                                : floor.tokenize(line, tokens, status);
+        const dzHeap::Counts counts = dzHeap::stop();
+        if (!ok)
+            state.SkipWithError("the line did not tokenize");
+        ratio = double(counts.peak) / double(line.size() * 2);
+        state.counters["tokens"] = tokens.size();
+        state.counters["peak MB"] = double(counts.peak) / 1e6;
+    }
+    state.counters["peak/size"] = ratio;
+}
+
+// Each line's tokens from the library and from the floor, before anything is timed.
+bool checkFloor(const QList<QString> &lines)
+{
+    dzCommandParser parser = dzTest::applicationParser();
+    const dzFloorLexer floor(dzTokenizerTestAccess::descriptions(parser));
+    if (!floor.valid()) {
+        std::fprintf(stderr, "the floor lexer does not fit the parser's descriptions\n");
+        return false;
+    }
+    for (const QString &line : lines) {
+        QList<dzToken> a;
+        QList<dzToken> b;
+        QString statusA;
+        QString statusB;
+        const bool okA = dzTokenizerTestAccess::tokenize(parser, line, a, statusA);
+        const bool okB = floor.tokenize(line, b, statusB);
+        if (okA != okB || statusA != statusB || !sameTokens(a, b) || !okA) {
+            std::fprintf(stderr, "library and floor differ on a line of %d chars\n",
+                         int(line.size()));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Keeps each run's time per iteration and prints library, floor and their ratio per case.
+class FloorReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
@@ -72,25 +240,23 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_seconds[QString::fromStdString(run.run_name.function_name)] =
-                        run.GetAdjustedRealTime();
+                m_seconds[QString::fromStdString(run.benchmark_name())] = run.GetAdjustedRealTime();
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-36s %14s %14s %10s\n", "case", "fast", "reference", "speed-up");
+        std::printf("\n%-28s %14s %14s %8s\n", "case", "library", "floor", "ratio");
         for (auto it = m_seconds.cbegin(); it != m_seconds.cend(); ++it) {
-            if (!it.key().startsWith(QLatin1String("fast/")))
+            if (!it.key().startsWith(QLatin1String("library/")))
                 continue;
-            const QString name = it.key().mid(5);
-            const QString reference = QStringLiteral("reference/") + name;
-            if (m_seconds.contains(reference)) {
-                std::printf("%-36s %11.0f ns %11.0f ns %9.0fx\n", qPrintable(name), it.value(),
-                            m_seconds.value(reference), m_seconds.value(reference) / it.value());
-            } else {
-                std::printf("%-36s %11.0f ns %14s %10s\n", qPrintable(name), it.value(), "-", "-");
-            }
+            const QString name = it.key().mid(8);
+            const QString floor = QStringLiteral("floor/") + name;
+            // Memory is in the counters of its runs, not in a time.
+            if (!m_seconds.contains(floor) || name.startsWith(QLatin1String("memory")))
+                continue;
+            std::printf("%-28s %11.0f ns %11.0f ns %7.2fx\n", qPrintable(name), it.value(),
+                        m_seconds.value(floor), it.value() / m_seconds.value(floor));
         }
     }
 
@@ -102,51 +268,55 @@ private:
 
 int main(int argc, char **argv)
 {
-    bool quick = false;
-    std::vector<char *> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--quick") == 0)
-            quick = true;
-        else
-            args.push_back(argv[i]);
-    }
-    int count = int(args.size());
+    const QString path1k = pathLine(1000);
+    const QString path10k = pathLine(10000);
+    const QString tokens1k = tokensLine(1000);
+    const QString tokens10k = tokensLine(10000);
+    const QString huge = tokensLine(10 * 1000 * 1000);
+    if (!checkFloor({s_typical, path1k, path10k, tokens1k, tokens10k, huge}))
+        return 1;
 
     struct Case
     {
         const char *name;
-        int typeWords;
         QString line;
-        bool slowReference;
     };
-    const std::vector<Case> cases = {
-            {"typical", 0, s_typical, false},
-            {"line 100", 0, longPathLine(100), false},
-            {"line 1000", 0, longPathLine(1000), false},
-            {"line 2000", 0, longPathLine(2000), true},
-            {"line 10000", 0, longPathLine(10000), true},
-            {"line 20000", 0, longPathLine(20000), true},
-            {"typical, 10 type words", 10, s_typical, false},
-            {"typical, 100 type words", 100, s_typical, false},
-            {"typical, 1000 type words", 1000, s_typical, false},
-    };
+    const std::vector<Case> cases = {{"typical", s_typical},
+                                     {"path 1000", path1k},
+                                     {"path 10000", path10k},
+                                     {"tokens 1000", tokens1k},
+                                     {"tokens 10000", tokens10k}};
     for (const Case &c : cases) {
-        benchmark::RegisterBenchmark((std::string("fast/") + c.name).c_str(), tokenizeFast,
-                                     c.typeWords, c.line)
-                ->Unit(benchmark::kNanosecond);
-        if (quick && c.slowReference)
-            continue;
-        auto *reference = benchmark::RegisterBenchmark((std::string("reference/") + c.name).c_str(),
-                                                       tokenizeReference, c.typeWords, c.line);
-        reference->Unit(benchmark::kNanosecond);
-        // The plain definition is quadratic in the length of the line: a few runs are plenty.
-        if (c.slowReference)
-            reference->Iterations(1);
+        benchmark::RegisterBenchmark((std::string("library/") + c.name).c_str(), tokenizeLibrary,
+                                     c.line);
+        benchmark::RegisterBenchmark((std::string("floor/") + c.name).c_str(), tokenizeFloor,
+                                     c.line);
     }
-    benchmark::RegisterBenchmark("fast/parse typical", parseFast, s_typical);
+    benchmark::RegisterBenchmark("library/parse typical", parseLibrary, s_typical);
+    benchmark::RegisterBenchmark("floor/parse typical", parseFloor, s_typical);
+    benchmark::RegisterBenchmark("library/memory 10 MB line", memoryOfLongLine, huge, true)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("floor/memory 10 MB line", memoryOfLongLine, huge, false)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
 
-    benchmark::Initialize(&count, args.data());
-    SpeedUpReporter reporter;
+    // Length 0 is the typical line.
+    const std::vector<int64_t> lengths = {0, 1000, 2000, 10000, 20000, 100000};
+    for (int customs : {0, 1, 10}) {
+        auto *b = benchmark::RegisterBenchmark(
+                (std::string("custom ") + std::to_string(customs)).c_str(), tokenizeCustom, customs,
+                false);
+        for (int64_t length : lengths)
+            b->Arg(length);
+    }
+    auto *dotted = benchmark::RegisterBenchmark("type word my.type", tokenizeCustom, 0, true);
+    for (int64_t length : lengths)
+        dotted->Arg(length);
+
+    int count = argc;
+    benchmark::Initialize(&count, argv);
+    FloorReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

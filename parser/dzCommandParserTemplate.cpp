@@ -24,6 +24,7 @@ dzCommandParserTemplate<TokenType>::operator=(const dzCommandParserTemplate &oth
         m_descriptions = other.m_descriptions;
         m_converters = other.m_converters;
         m_tokenizer.reset();
+        m_commandWords.reset();
     }
     return *this;
 }
@@ -56,6 +57,7 @@ void dzCommandParserTemplate<TokenType>::prependCommandConverter(
                 QRegExp(QStringLiteral("^%1$").arg(word), Qt::CaseSensitive, QRegExp::RegExp));
     }
     m_converters.append(QSharedPointer<dzTokenConverter<TokenType>>(converter));
+    m_commandWords.reset();
 }
 
 template<typename TokenType>
@@ -74,11 +76,16 @@ dzCommand::dzCommandAble *dzCommandParserTemplate<TokenType>::parse(const QStrin
         return new dzComMessage(QString(), dzCommand::Error);
 
     const QString word = tokens.first().text;
-    for (int i = 0; i < m_converters.size(); ++i) {
+    if (!m_commandWords) {
+        m_commandWords.reset(new dzCommandWordIndex);
+        for (int i = 0; i < m_converters.size(); ++i)
+            m_commandWords->add(dzCommand::commandNames(m_converters.at(i)->commandType()), i);
+    }
+    const int chosen = m_commandWords->converterFor(word);
+    if (chosen >= 0) {
         // A local reference keeps the converter alive should convert() register another one.
-        const QSharedPointer<dzTokenConverter<TokenType>> converter = m_converters.at(i);
-        if (dzCommand::commandNames(converter->commandType()).contains(word, Qt::CaseSensitive))
-            return converter->convert(tokens);
+        const QSharedPointer<dzTokenConverter<TokenType>> converter = m_converters.at(chosen);
+        return converter->convert(tokens);
     }
     return new dzComMessage(QStringLiteral("error:\n\"") + word
                                     + QStringLiteral("\" is not a valid command"),

@@ -20,6 +20,7 @@ class dzCommandParser;
 namespace dzParser {
 
 class dzTokenizer;
+class dzCommandWordIndex;
 
 /// Splits command lines into tokens by an ordered list of token descriptions and hands the tokens
 /// to the converter registered for the first word. The parser owns its converters; copies of a
@@ -70,6 +71,8 @@ private:
     QList<QSharedPointer<dzTokenConverter<TokenType>>> m_converters;
     // Built from m_descriptions when first needed; dropped whenever the list changes.
     std::unique_ptr<dzTokenizer> m_tokenizer;
+    // Built from m_converters when first needed; dropped whenever the list changes.
+    std::unique_ptr<dzCommandWordIndex> m_commandWords;
 
     friend class dzCommand::dzCommandParser;
     friend class dzTokenizer;

@@ -30,48 +30,82 @@ inline bool isSeparator(QChar c)
     return c.unicode() == '\\' || c.unicode() == '/';
 }
 
-inline bool isPathChar(QChar c)
+// Character classes of the Path scanner.
+enum PathClass : unsigned char {
+    LetterClass, // an ASCII letter: a drive letter or a path character
+    PathCharClass, // any other path character: \w, '.', '-', '(', ')'
+    SeparatorClass, // '\\' or '/'
+    ColonClass,
+    SpaceClass,
+    OtherClass
+};
+
+struct PathClassTable
+{
+    unsigned char ascii[128];
+    PathClassTable()
+    {
+        for (int c = 0; c < 128; ++c) {
+            const QChar ch = QChar(ushort(c));
+            ascii[c] = isAsciiLetter(ch) ? LetterClass
+                    : (isWordChar(ch) || c == '.' || c == '-' || c == '(' || c == ')')
+                    ? PathCharClass
+                    : isSeparator(ch) ? SeparatorClass
+                    : c == ':'        ? ColonClass
+                    : c == ' '        ? SpaceClass
+                                      : OtherClass;
+        }
+    }
+};
+
+const PathClassTable s_pathClasses;
+
+inline unsigned pathClass(QChar c)
 {
     const ushort u = c.unicode();
-    return isWordChar(c) || u == '.' || u == '-' || u == '(' || u == ')';
+    if (u < 0x80)
+        return s_pathClasses.ascii[u];
+    return (c.isLetterOrNumber() || c.isMark()) ? PathCharClass : OtherClass;
 }
 
-// ([a-zA-Z]:sep)? (P+ sep)* P+ with P = \w | . | - | ( | ) | "sep space", as a set of NFA states
-// walked once over the text.
+// ([a-zA-Z]:sep)? (P+ sep)* P+ with P = \w | . | - | ( | ) | "sep space", as a DFA. The states
+// are sets of positions in the pattern: after a drive letter that may also be a path character,
+// after the drive's colon, where a part must start, inside a part (accepting), after a separator
+// that only a space can follow, and after a separator that ends a part or starts "sep space".
+enum PathState : unsigned char {
+    StartState,
+    LetterState, // accepting
+    ColonState,
+    PartStartState,
+    InPartState, // accepting
+    SpaceState,
+    SeparatorState,
+    DeadState
+};
+
+// clang-format off
+const unsigned char s_pathNext[7][6] = {
+    //  letter        path char     separator       colon       space        other
+    {LetterState, InPartState, SpaceState, DeadState, DeadState, DeadState}, // start
+    {InPartState, InPartState, SeparatorState, ColonState, DeadState, DeadState}, // letter
+    {DeadState, DeadState, PartStartState, DeadState, DeadState, DeadState}, // colon
+    {InPartState, InPartState, SpaceState, DeadState, DeadState, DeadState}, // part start
+    {InPartState, InPartState, SeparatorState, DeadState, DeadState, DeadState}, // in part
+    {DeadState, DeadState, DeadState, DeadState, InPartState, DeadState}, // space
+    {InPartState, InPartState, SpaceState, DeadState, InPartState, DeadState}, // separator
+};
+// clang-format on
+
 int scanPath(const QChar *s, int n)
 {
-    enum : unsigned {
-        DriveStart = 1, // nothing read yet
-        DriveLetter = 2, // the drive letter read
-        DriveColon = 4, // letter and colon read
-        PartStart = 8, // a path character must follow
-        InPart = 16, // after a path character: accepting
-        AfterSeparator = 32 // a separator that a space makes a path character
-    };
-    unsigned states = DriveStart | PartStart;
+    unsigned state = StartState;
     int longest = 0;
-    for (int i = 0; i < n && states; ++i) {
-        const QChar c = s[i];
-        unsigned next = 0;
-        if ((states & DriveStart) && isAsciiLetter(c))
-            next |= DriveLetter;
-        if ((states & DriveLetter) && c.unicode() == ':')
-            next |= DriveColon;
-        if ((states & DriveColon) && isSeparator(c))
-            next |= PartStart;
-        if (states & (PartStart | InPart)) {
-            if (isPathChar(c))
-                next |= InPart;
-            else if (isSeparator(c))
-                next |= AfterSeparator;
-        }
-        if ((states & InPart) && isSeparator(c))
-            next |= PartStart;
-        if ((states & AfterSeparator) && c.unicode() == ' ')
-            next |= InPart;
-        states = next;
-        if (states & InPart)
+    for (int i = 0; i < n; ++i) {
+        state = s_pathNext[state][pathClass(s[i])];
+        if (state == InPartState || state == LetterState)
             longest = i + 1;
+        else if (state == DeadState)
+            break;
     }
     return longest;
 }
@@ -172,46 +206,266 @@ bool plainWord(const QString &pattern, QString *word)
     return true;
 }
 
+QString anchoredPattern(const QRegExp &regexp)
+{
+    if (!isOrdinaryRegExp(regexp) || !regexp.isValid())
+        return QString();
+    const QString pattern = regexp.pattern();
+    const int size = pattern.size();
+    bool leadingCaret = false;
+    bool trailingDollar = false;
+    bool topLevelBar = false;
+    int depth = 0;
+    for (int i = 0; i < size; ++i) {
+        const ushort c = pattern.at(i).unicode();
+        const ushort next = i + 1 < size ? pattern.at(i + 1).unicode() : 0;
+        switch (c) {
+        case '\\':
+            // Back-references and word boundaries look at text outside the piece.
+            if ((next >= '1' && next <= '9') || next == 'b' || next == 'B')
+                return QString();
+            ++i;
+            break;
+        case '[': {
+            int j = i + 1;
+            if (j < size && pattern.at(j) == QLatin1Char('^'))
+                ++j;
+            // A ']' first in a set is a case this reading does not settle: leave it to probing.
+            if (j < size && pattern.at(j) == QLatin1Char(']'))
+                return QString();
+            while (j < size && pattern.at(j) != QLatin1Char(']')) {
+                if (pattern.at(j) == QLatin1Char('\\'))
+                    ++j;
+                ++j;
+            }
+            i = j;
+            break;
+        }
+        case '(':
+            if (next == '?' && i + 2 < size
+                && (pattern.at(i + 2) == QLatin1Char('=') || pattern.at(i + 2) == QLatin1Char('!')))
+                return QString();
+            ++depth;
+            break;
+        case ')':
+            --depth;
+            break;
+        case '|':
+            if (depth == 0)
+                topLevelBar = true;
+            break;
+        case '^':
+            if (i != 0)
+                return QString();
+            leadingCaret = true;
+            break;
+        case '$':
+            if (i != size - 1)
+                return QString();
+            trailingDollar = true;
+            break;
+        default:
+            break;
+        }
+    }
+    // "^a|b$" anchors one alternative each; an exact match does not care, but the reading
+    // below would, so such patterns are probed.
+    if (topLevelBar && (leadingCaret || trailingDollar))
+        return QString();
+    const int from = leadingCaret ? 1 : 0;
+    const int to = trailingDollar ? size - 1 : size;
+    return QStringLiteral("^(?:") + QStringView(pattern).mid(from, to - from).toString()
+            + QLatin1Char(')');
+}
+
 QString escapeQuotedSpaces(const QString &text)
 {
-    QString out;
-    out.reserve(text.size() + 8);
+    const QChar *in = text.constData();
+    const int size = text.size();
+    int spaces = 0;
+    int quotes = 0;
     bool quoted = false;
-    for (QChar c : text) {
+    for (int i = 0; i < size; ++i) {
+        const ushort u = in[i].unicode();
+        if (u == '"') {
+            quoted = !quoted;
+            ++quotes;
+        } else if (quoted && u == ' ') {
+            ++spaces;
+        }
+    }
+    if (quotes == 0)
+        return text;
+    QString out(size - quotes + spaces, Qt::Uninitialized);
+    QChar *o = out.data();
+    quoted = false;
+    for (int i = 0; i < size; ++i) {
+        const QChar c = in[i];
         if (c.unicode() == '"') {
             quoted = !quoted;
-        } else if (quoted && c.unicode() == ' ') {
-            out.append(QLatin1Char('\\'));
-            out.append(c);
-        } else {
-            out.append(c);
+            continue;
         }
+        if (quoted && c.unicode() == ' ')
+            *o++ = QLatin1Char('\\');
+        *o++ = c;
     }
     return out;
 }
 
+void dzCommandWordIndex::add(const QStringList &words, int converter)
+{
+    for (const QString &word : words) {
+        if (!m_converters.contains(word))
+            m_converters.insert(word, converter);
+    }
+}
+
+void dzTokenizer::addWord(const QString &word, int index)
+{
+    int node = 0;
+    for (QChar c : word) {
+        int child = m_trie.at(node).child;
+        while (child >= 0 && m_trie.at(child).unit != c.unicode())
+            child = m_trie.at(child).sibling;
+        if (child < 0) {
+            TrieNode fresh;
+            fresh.unit = c.unicode();
+            fresh.sibling = m_trie.at(node).child;
+            child = m_trie.size();
+            m_trie.append(fresh);
+            m_trie[node].child = child;
+        }
+        node = child;
+    }
+    // Front first, so the first description of a word is the one that wins ties.
+    if (m_trie.at(node).description < 0) {
+        m_trie[node].description = index;
+        m_trie[node].word = m_words.size();
+        m_words.append(word);
+    }
+}
+
+bool dzTokenizer::FirstCharacter::admits(QChar c) const
+{
+    bool in = false;
+    switch (kind) {
+    case AnyCharacter:
+        return true;
+    case OneUnit:
+    case UnitRanges:
+        for (const auto &range : ranges) {
+            if (c.unicode() >= range.first && c.unicode() <= range.second) {
+                in = true;
+                break;
+            }
+        }
+        break;
+    case DigitClass:
+        in = c.isDigit();
+        break;
+    case WordClass:
+        in = isWordChar(c);
+        break;
+    case SpaceClass:
+        in = c.isSpace();
+        break;
+    }
+    return in != negated;
+}
+
+// Reads the first atom of a pattern without alternatives: a plain character, an escaped one, a
+// class escape or a set of plain characters and ranges, not followed by a quantifier that allows
+// it to be absent. Anything else admits every character.
+dzTokenizer::FirstCharacter dzTokenizer::firstCharacter(const QString &pattern)
+{
+    FirstCharacter first;
+    const int size = pattern.size();
+    if (size == 0 || pattern.contains(QLatin1Char('|')))
+        return first;
+    const QStringView plainSpecials(u"^$.?*+(){}[]|");
+    int i = 0;
+    FirstCharacter found;
+    const ushort c = pattern.at(0).unicode();
+    if (c == '\\') {
+        if (size < 2)
+            return first;
+        const ushort e = pattern.at(1).unicode();
+        i = 2;
+        if (e == 'd' || e == 'D')
+            found.kind = FirstCharacter::DigitClass;
+        else if (e == 'w' || e == 'W')
+            found.kind = FirstCharacter::WordClass;
+        else if (e == 's' || e == 'S')
+            found.kind = FirstCharacter::SpaceClass;
+        else if (plainSpecials.contains(QChar(e)) || e == '\\' || e == '/' || e == '-' || e == ','
+                 || e == '#' || e == '@' || e == '%' || e == '~' || e == '!')
+            found.kind = FirstCharacter::OneUnit;
+        else
+            return first;
+        found.negated = e == 'D' || e == 'W' || e == 'S';
+        if (found.kind == FirstCharacter::OneUnit)
+            found.ranges.append(qMakePair(e, e));
+    } else if (c == '[') {
+        i = 1;
+        if (i < size && pattern.at(i) == QLatin1Char('^')) {
+            found.negated = true;
+            ++i;
+        }
+        if (i < size && pattern.at(i) == QLatin1Char(']'))
+            return first;
+        found.kind = FirstCharacter::UnitRanges;
+        while (i < size && pattern.at(i) != QLatin1Char(']')) {
+            const ushort from = pattern.at(i).unicode();
+            if (from == '\\' || from == '[')
+                return first;
+            ushort to = from;
+            if (i + 2 < size && pattern.at(i + 1) == QLatin1Char('-')
+                && pattern.at(i + 2) != QLatin1Char(']')) {
+                to = pattern.at(i + 2).unicode();
+                if (to == '\\' || to == '[' || to < from)
+                    return first;
+                i += 2;
+            }
+            found.ranges.append(qMakePair(from, to));
+            ++i;
+        }
+        if (i >= size)
+            return first;
+        ++i;
+    } else if (plainSpecials.contains(QChar(c))) {
+        return first;
+    } else {
+        found.kind = FirstCharacter::OneUnit;
+        found.ranges.append(qMakePair(c, c));
+        i = 1;
+    }
+    if (i < size) {
+        const ushort q = pattern.at(i).unicode();
+        if (q == '?' || q == '*' || q == '{')
+            return first;
+    }
+    return found;
+}
+
 dzTokenizer::dzTokenizer(const QList<dzToken> &descriptions)
     : m_descriptions(descriptions)
+    , m_trie(1)
 {
     for (int i = 0; i < m_descriptions.size(); ++i) {
         const QRegExp &regexp = m_descriptions.at(i).regexp;
         // An invalid pattern never matches, and so never makes a token.
         if (!regexp.isValid())
             continue;
-        Matcher matcher = GeneralMatcher;
+        Matcher matcher = ProbeMatcher;
+        QRegExp own = regexp;
+        FirstCharacter first;
         const QString pattern = regexp.pattern();
         if (isOrdinaryRegExp(regexp)) {
             QString word;
             if (plainWord(pattern, &word)) {
-                // Front first, so the first description of a word is the one that wins ties. An
-                // empty word matches no non-empty prefix.
-                if (!word.isEmpty() && !m_literals.contains(QStringView(word))) {
-                    m_words.append(word);
-                    const QStringView view(m_words.constLast());
-                    m_literals.insert(view, i);
-                    if (!m_literalLengths.contains(int(view.size())))
-                        m_literalLengths.append(int(view.size()));
-                }
+                // An empty word matches no non-empty prefix.
+                if (!word.isEmpty())
+                    addWord(word, i);
                 continue;
             }
             if (pattern == QLatin1String(standardPathPattern))
@@ -222,34 +476,51 @@ dzTokenizer::dzTokenizer(const QList<dzToken> &descriptions)
                 matcher = NumberMatcher;
             else if (pattern == QLatin1String(standardUnitSystemPattern))
                 matcher = UnitSystemMatcher;
+            else {
+                const QRegExp anchored(anchoredPattern(regexp), Qt::CaseSensitive, QRegExp::RegExp);
+                if (!anchored.isEmpty() && anchored.isValid()) {
+                    matcher = AnchoredMatcher;
+                    own = anchored;
+                    // The inner pattern, between "^(?:" and ")".
+                    first = firstCharacter(
+                            anchored.pattern().mid(4, anchored.pattern().size() - 5));
+                }
+            }
         }
-        m_others.append(Entry {i, matcher, regexp});
+        m_others.append(Entry {i, matcher, own, first});
     }
-    std::sort(m_literalLengths.begin(), m_literalLengths.end(), std::greater<int>());
 }
 
-int dzTokenizer::longestMatch(const QString &working, int pos, int end, int *index)
+int dzTokenizer::longestMatch(const QChar *text, int pos, int end, const QString &subject,
+                              int *index, int *word)
 {
-    const QChar *s = working.constData() + pos;
+    const QChar *s = text + pos;
     const int available = end - pos;
     int best = 0;
     int bestIndex = -1;
+    *word = -1;
 
-    for (int length : qAsConst(m_literalLengths)) {
-        if (length > available)
-            continue;
-        const auto it = m_literals.constFind(QStringView(s, length));
-        if (it != m_literals.constEnd()) {
-            best = length;
-            bestIndex = it.value();
+    // The deepest word node on the way is the longest word that prefixes the text.
+    int node = m_trie.at(0).child;
+    for (int i = 0; i < available && node >= 0; ++i) {
+        const ushort u = s[i].unicode();
+        while (node >= 0 && m_trie.at(node).unit != u)
+            node = m_trie.at(node).sibling;
+        if (node < 0)
             break;
+        const TrieNode &found = m_trie.at(node);
+        if (found.description >= 0) {
+            best = i + 1;
+            bestIndex = found.description;
+            *word = found.word;
         }
+        node = found.child;
     }
 
     for (Entry &entry : m_others) {
         // Nearer the front than the best so far, a description wins a tie; behind it, it must be
         // strictly longer.
-        const int needed = entry.index < bestIndex ? best : best + 1;
+        const int needed = bestIndex < 0 ? 1 : entry.index < bestIndex ? best : best + 1;
         if (needed > available)
             continue;
         int length = 0;
@@ -266,18 +537,24 @@ int dzTokenizer::longestMatch(const QString &working, int pos, int end, int *ind
         case UnitSystemMatcher:
             length = scanUnitSystem(s, available);
             break;
-        case GeneralMatcher:
+        case AnchoredMatcher:
+            if (entry.first.admits(s[0])
+                && entry.regexp.indexIn(subject, pos, QRegExp::CaretAtOffset) == pos)
+                length = entry.regexp.matchedLength();
+            break;
+        case ProbeMatcher:
             for (int n = available; n >= needed; --n) {
-                if (entry.regexp.exactMatch(working.mid(pos, n))) {
+                if (entry.regexp.exactMatch(QString::fromRawData(s, n))) {
                     length = n;
                     break;
                 }
             }
             break;
         }
-        if (length > 0 && length >= needed) {
+        if (length >= needed) {
             best = length;
             bestIndex = entry.index;
+            *word = -1;
         }
     }
     *index = bestIndex;
@@ -289,37 +566,52 @@ bool dzTokenizer::tokenize(const QString &line, QList<dzToken> &tokens, QString 
     // Trimmed before escaping, so that quoted spaces at either end are escaped, not trimmed; the
     // working text is not trimmed again before the first token.
     const QString working = escapeQuotedSpaces(line.trimmed());
+    const QChar *text = working.constData();
     int end = working.size();
     // Only the first token can see trailing white space (an escaped space at the very end); every
     // later rest is trimmed at both ends, and so ends here.
     int trimmedEnd = end;
-    while (trimmedEnd > 0 && working.at(trimmedEnd - 1).isSpace())
+    while (trimmedEnd > 0 && text[trimmedEnd - 1].isSpace())
         --trimmedEnd;
+    // What the regular expressions see: views of the working text, up to where the rest ends.
+    const QString wholeSubject = QString::fromRawData(text, end);
+    const QString trimmedSubject =
+            trimmedEnd == end ? wholeSubject : QString::fromRawData(text, trimmedEnd);
 
     int pos = 0;
     int counter = 0;
     while (pos < end) {
         int index = -1;
-        const int length = longestMatch(working, pos, end, &index);
+        int word = -1;
+        const int length = longestMatch(text, pos, end, pos == 0 ? wholeSubject : trimmedSubject,
+                                        &index, &word);
         if (length == 0) {
             // The marker assumes one separator after each token; it is not corrected for
             // anything else.
-            QString text = line;
+            QString marked = line;
             const int at = counter - 1;
             if (at >= 0) {
-                if (at > text.size())
-                    text.append(QString(at - text.size(), QLatin1Char(' ')));
-                text.insert(at, QLatin1String(" <!>"));
+                if (at > marked.size())
+                    marked.append(QString(at - marked.size(), QLatin1Char(' ')));
+                marked.insert(at, QLatin1String(" <!>"));
             }
-            status = QStringLiteral("syntax error:\n  ") + text;
+            status = QStringLiteral("syntax error:\n  ") + marked;
             return false;
         }
         counter += length + 1;
-        dzToken token = m_descriptions.at(index);
-        token.text = working.mid(pos, length);
-        tokens.append(token);
+        tokens.append(m_descriptions.at(index));
+        dzToken &token = tokens.last();
+        token.text = word >= 0             ? m_words.at(word)
+                : length == working.size() ? working
+                                           : QString(text + pos, length);
+        // A copied QRegExp prepares its own match state, kilobytes for a pattern such as Path's;
+        // a token only carries its pattern, so the state goes until someone matches with it.
+        const Qt::CaseSensitivity cs = token.regexp.caseSensitivity();
+        token.regexp.setCaseSensitivity(cs == Qt::CaseSensitive ? Qt::CaseInsensitive
+                                                                : Qt::CaseSensitive);
+        token.regexp.setCaseSensitivity(cs);
         pos += length;
-        while (pos < trimmedEnd && working.at(pos).isSpace())
+        while (pos < trimmedEnd && text[pos].isSpace())
             ++pos;
         end = trimmedEnd;
     }

@@ -12,7 +12,6 @@
 #include <QList>
 #include <QRegExp>
 #include <QStringList>
-#include <QStringView>
 #include <QVector>
 
 namespace dzParser {
@@ -31,16 +30,22 @@ extern const char standardUnitSystemPattern[];
 // false for any other pattern.
 bool plainWord(const QString &pattern, QString *word);
 
+// For a case-sensitive, greedy RegExp pattern whose exact matches do not depend on the text
+// around them (no look-ahead, back-reference or word boundary, no anchor but a leading "^" and a
+// trailing "$"), the pattern that finds the longest exact prefix in one anchored run:
+// "^(?:inner)". An empty string for any other pattern.
+QString anchoredPattern(const QRegExp &regexp);
+
 // The tokenizer of a parser, with an index over its token descriptions. Each step yields the
 // longest non-empty prefix that some description matches exactly, ties to the description nearest
 // the front, as trying every description on every prefix would; the index only avoids the work
 // that cannot change that outcome:
-// - a plain word "^word$" matches exactly its word, so all of them are one hash look-up per
-//   distinct word length;
-// - the standard Path, Name, Number and UnitSystem patterns are recognised and measured by linear
-//   scanners;
-// - any other pattern is probed from the longest prefix down, and only with lengths that could
-//   still win.
+// - a plain word "^word$" matches exactly its word, so all of them sit in one trie, walked once;
+// - the standard Path, Name, Number and UnitSystem patterns are measured by hand-written scanners;
+// - a pattern with an anchored form (see anchoredPattern) is run once at the position: the
+//   engine's greedy match there is the longest exact prefix;
+// - any other pattern is probed from the longest prefix down, on views of the text, and only
+//   with lengths that could still win.
 class dzTokenizer
 {
 public:
@@ -66,24 +71,72 @@ public:
     {
         return tokenizeWith(parser.m_parser, line, tokens, status);
     }
+    static void prependTo(dzCommand::dzCommandParser &parser, dzCommand::e_TokenType kind,
+                          const QRegExp &pattern)
+    {
+        parser.m_parser.prependTokenDescription(kind, pattern);
+    }
 
 private:
-    enum Matcher { GeneralMatcher, PathMatcher, NameMatcher, NumberMatcher, UnitSystemMatcher };
+    enum Matcher {
+        ProbeMatcher,
+        AnchoredMatcher,
+        PathMatcher,
+        NameMatcher,
+        NumberMatcher,
+        UnitSystemMatcher
+    };
+
+    // What the first character of a match can be, read off the start of a pattern, so that an
+    // anchored run is only started where it can match. Admits everything when unsure.
+    struct FirstCharacter
+    {
+        enum Kind { AnyCharacter, OneUnit, UnitRanges, DigitClass, WordClass, SpaceClass };
+        Kind kind = AnyCharacter;
+        bool negated = false;
+        QVector<QPair<ushort, ushort>> ranges; // OneUnit: the single unit as a range
+        bool admits(QChar c) const;
+    };
+    static FirstCharacter firstCharacter(const QString &pattern);
 
     struct Entry
     {
         int index;
         Matcher matcher;
         QRegExp regexp; // a private copy, since matching changes a QRegExp's captures
+        FirstCharacter first;
     };
 
-    int longestMatch(const QString &working, int pos, int end, int *index);
+    // Left child, right sibling: words are few and short, so a scan of the siblings is enough.
+    struct TrieNode
+    {
+        ushort unit = 0;
+        int child = -1;
+        int sibling = -1;
+        int description = -1; // front-most description whose word ends here
+        int word = -1; // index into m_words
+    };
 
-    QList<dzToken> m_descriptions;
-    QStringList m_words; // keeps the texts that m_literals views alive
-    QHash<QStringView, int> m_literals; // word -> index of the front-most description
-    QVector<int> m_literalLengths; // distinct, longest first
+    int longestMatch(const QChar *text, int pos, int end, const QString &subject, int *index,
+                     int *word);
+    void addWord(const QString &word, int index);
+
+    QList<dzToken> m_descriptions; // each token starts as a copy of its description
+    QStringList m_words; // the texts of word tokens, shared by every token made of them
+    QVector<TrieNode> m_trie; // node 0 is the root
     QVector<Entry> m_others; // front first
+};
+
+// The converter chosen for each command word: the first registered one whose kind has the word.
+// Built from a parser's converters when first needed and dropped whenever they change.
+class dzCommandWordIndex
+{
+public:
+    void add(const QStringList &words, int converter);
+    int converterFor(const QString &word) const { return m_converters.value(word, -1); }
+
+private:
+    QHash<QString, int> m_converters;
 };
 
 } // namespace dzParser

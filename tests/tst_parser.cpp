@@ -62,6 +62,7 @@ private slots:
     void parseErrors_data();
     void parseErrors();
     void dispatch();
+    void convertersRegisteredBetweenParses();
     void converterResultIsReturnedUnchanged();
     void kindWithoutCommandWords();
     void firstTokenKindPlaysNoPart();
@@ -228,6 +229,36 @@ void tst_Parser::dispatch()
                            "0:CommandWord:shut"}));
     QCOMPARE(first->calls, 2);
     QCOMPARE(second->calls, 0);
+}
+
+// The parser remembers which converter takes which word; registering, copying and assigning must
+// each leave it answering for the converters the parser holds now.
+void tst_Parser::convertersRegisteredBetweenParses()
+{
+    QStringList log;
+    dzCommandParser parser;
+    const QString notValid = QStringLiteral("message:o:3:error:\n\"run\" is not a valid command");
+    QCOMPARE(outcome(parser.parse(QStringLiteral("run a"))), notValid);
+
+    parser.prependCommandConverter(new RecordingConverter(Start, nullptr, &log));
+    QCOMPARE(outcome(parser.parse(QStringLiteral("run a"))),
+             QStringLiteral("message:o:1:converted"));
+
+    dzCommandParser other;
+    QCOMPARE(outcome(other.parse(QStringLiteral("run a"))), notValid);
+    dzCommandParser copy(other);
+    copy.prependCommandConverter(new RecordingConverter(Exit, nullptr, &log));
+    QCOMPARE(outcome(copy.parse(QStringLiteral("quit"))), QStringLiteral("message:o:1:converted"));
+    QCOMPARE(outcome(other.parse(QStringLiteral("quit"))),
+             QStringLiteral("message:o:3:error:\n\"quit\" is not a valid command"));
+
+    parser = copy;
+    QCOMPARE(outcome(parser.parse(QStringLiteral("run a"))), notValid);
+    QCOMPARE(outcome(parser.parse(QStringLiteral("quit"))),
+             QStringLiteral("message:o:1:converted"));
+    QCOMPARE(log,
+             (QStringList {"4:CommandWord:run | Name:a", "0:CommandWord:quit",
+                           "0:CommandWord:quit"}));
 }
 
 void tst_Parser::converterResultIsReturnedUnchanged()

@@ -93,6 +93,8 @@ private slots:
     void extraDescriptions();
     void randomPatterns();
     void standardPatternsWithOtherSettings();
+    void customDescriptionsOnLongLines_data();
+    void customDescriptionsOnLongLines();
 };
 
 static void compareMany(dzCommandParser &parser, Generator &generator, int lines, int maxLength)
@@ -188,6 +190,60 @@ void tst_TokenizerDifferential::standardPatternsWithOtherSettings()
             if (!dzTest::sameResult(f, r))
                 QFAIL(qPrintable(show(line, f, r)));
         }
+    }
+}
+
+void tst_TokenizerDifferential::customDescriptionsOnLongLines_data()
+{
+    QTest::addColumn<QStringList>("patterns");
+    QTest::addColumn<QStringList>("typeWords");
+    QTest::newRow("one greedy pattern")
+            << QStringList {QStringLiteral("[a-z]+_[0-9]+")} << QStringList();
+    QTest::newRow("greedy patterns with anchors and groups")
+            << QStringList {QStringLiteral("^#[0-9a-f]+$"), QStringLiteral("v[0-9]+(\\.[0-9]+)*"),
+                            QStringLiteral("(ab|a)+c?"), QStringLiteral("[^ a-z]+"),
+                            QStringLiteral("\\d+x\\d+")}
+            << QStringList();
+    QTest::newRow("type words with regular-expression characters")
+            << QStringList()
+            << QStringList {QStringLiteral("my.type"), QStringLiteral("a.b"), QStringLiteral("x+"),
+                            QStringLiteral("(2,3)")};
+    QTest::newRow("greedy and probed together")
+            << QStringList {QStringLiteral("[a-z]+_[0-9]+"), QStringLiteral("(?=a)a+b"),
+                            QStringLiteral("x$")}
+            << QStringList {QStringLiteral("my.type")};
+}
+
+// The anchored runs see the whole rest of a long line, where the definition sees each prefix on
+// its own: both must agree however far a match could reach.
+void tst_TokenizerDifferential::customDescriptionsOnLongLines()
+{
+    QFETCH(QStringList, patterns);
+    QFETCH(QStringList, typeWords);
+    dzCommandParser parser;
+    for (const QString &word : typeWords)
+        parser.addNewTypeToken(word);
+    for (const QString &pattern : patterns)
+        dzTokenizerTestAccess::prepend(parser, Name, QRegExp(pattern));
+    const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
+
+    static const char *const pieces[] = {"ab_12",   "#ff0", "v1.2.3", "my.type", "myxtype", "a.b",
+                                         "axb",     "aab",  "abc",    "12x34",   "x+",      "(2,3)",
+                                         "\"a b\"", "C:/d", "x",      "_",       "é",       "-"};
+    Generator generator(99);
+    for (int i = 0; i < 12 / s_scale + 1; ++i) {
+        QString line;
+        while (line.size() < 1000) {
+            line += QString::fromUtf8(
+                    pieces[generator.number(int(sizeof(pieces) / sizeof(*pieces)))]);
+            // Mostly separated, sometimes glued to the next piece.
+            if (generator.number(4) != 0)
+                line += QLatin1Char(' ');
+        }
+        const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
+        const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
+        if (!dzTest::sameResult(f, r))
+            QFAIL(qPrintable(show(line, f, r)));
     }
 }
 

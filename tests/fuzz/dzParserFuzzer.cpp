@@ -1,60 +1,119 @@
-// Arbitrary bytes as command lines, in UTF-8 and as raw UTF-16 (lone surrogates, NULs), parsed by
-// a parser with converters for every command kind and run through a processor with observers,
-// under undo and redo steps the input chooses. It checks that the tokenizer agrees with its plain
-// definition and that every command is deleted exactly once.
+// Arbitrary bytes as command lines, in UTF-8 or as raw UTF-16 (lone surrogates, NULs), parsed by
+// a parser with converters for every command kind and run through a processor, with undo, redo,
+// limit and clean steps that the input chooses. Commands come alone or in groups, and report to
+// observers that take themselves off and back on, or broadcast, in the middle of a broadcast.
+// Each result is checked against a model:
+// - the tokens of the whole line against the floor lexer (an independent DFA for the same
+//   descriptions), and short lines of a parser with more kinds of description against the
+//   tokenizer's plain definition;
+// - what parse returns: the error text, the converter chosen and the tokens it was handed;
+// - the processor: which commands run, undo, redo and are deleted, in order, the counts of both
+//   stacks and the clean state, after every operation.
 
+#include "dzFloorLexer.h"
 #include "dzTestSupport.h"
 
-#include <QSet>
+#include <QHash>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 using namespace dzCommand;
 using dzParser::dzToken;
+using dzParser::dzTokenizerTestAccess;
 
 namespace {
 
-// Every live command of the fuzzer; a deletion of one that is not here is a double deletion.
-QSet<const void *> s_live;
-
-void check(bool condition, const char *what, const QString &line = QString())
+void fail(const char *what, const QString &line, const QString &detail = QString())
 {
-    if (!condition) {
-        std::fprintf(stderr, "fuzz check failed: %s\nline (UTF-16): %s\n", what,
-                     QByteArray(reinterpret_cast<const char *>(line.utf16()), line.size() * 2)
-                             .toHex()
-                             .constData());
-        std::abort();
-    }
+    std::fprintf(stderr, "fuzz check failed: %s\nline (UTF-16): %s\n%s\n", what,
+                 QByteArray(reinterpret_cast<const char *>(line.utf16()), int(line.size()) * 2)
+                         .toHex()
+                         .constData(),
+                 detail.toUtf8().constData());
+    std::abort();
 }
 
+void check(bool condition, const char *what, const QString &line = QString(),
+           const QString &detail = QString())
+{
+    if (!condition)
+        fail(what, line, detail);
+}
+
+// What the commands did, in order, for the model to compare with: one number per event, the
+// command's id times 8 plus the event.
+enum Event { Deleted, ExecutedTrue, ExecutedFalse, ExecuteFailed, Undone, UndoFailed };
+std::vector<int> s_log;
+
+inline int event(int id, Event what)
+{
+    return id * 8 + what;
+}
+
+QString describeLog(const std::vector<int> &log)
+{
+    static const char *const names[] = {"~", "xt+", "xf+", "x-", "u+", "u-"};
+    QStringList parts;
+    for (int entry : log)
+        parts << QString::number(entry / 8) + QLatin1String(names[entry % 8]);
+    return parts.join(QLatin1Char(' '));
+}
+
+// Execute results say whether the flag was true: a failed execute is one event either way.
+inline Event executed(bool flag, bool ok)
+{
+    return !ok ? ExecuteFailed : flag ? ExecutedTrue : ExecutedFalse;
+}
+
+int s_liveChildren = 0;
+
+// A command whose results come from its bits, one bit per call of execute and of undo. It also
+// reports through its publisher, so that the observers below get to work.
 class FuzzCommand : public dzCommandAble
 {
 public:
-    FuzzCommand(const QList<dzToken> &tokens)
-        : m_executeOk(tokens.size() % 3 != 0)
-        , m_undoOk(tokens.last().text.size() % 4 != 0)
-        , m_text(tokens.last().text)
+    FuzzCommand(int id, unsigned executeBits, unsigned undoBits, const QString &text,
+                bool child = false)
+        : m_id(id)
+        , m_executeBits(executeBits)
+        , m_undoBits(undoBits)
+        , m_text(text)
+        , m_child(child)
     {
-        s_live.insert(this);
+        if (m_child)
+            ++s_liveChildren;
     }
-    ~FuzzCommand() override { check(s_live.remove(this), "command deleted twice"); }
-    bool execute(bool) override
+    // A group's children go with the group, in an order that is the group's business: they are
+    // counted, not logged.
+    ~FuzzCommand() override
     {
+        if (m_child)
+            --s_liveChildren;
+        else
+            s_log.push_back(event(m_id, Deleted));
+    }
+    bool execute(bool flag) override
+    {
+        const bool ok = (m_executeBits >> (m_executes++ % 32)) & 1u;
+        s_log.push_back(event(m_id, executed(flag, ok)));
         if (hasPublisher()) {
             publisher()->sendMessage(m_text, Information);
             publisher()->sendProgress(double(m_text.size()));
         }
-        return m_executeOk;
+        return ok;
     }
     bool undo() override
     {
+        const bool ok = (m_undoBits >> (m_undos++ % 32)) & 1u;
+        s_log.push_back(event(m_id, ok ? Undone : UndoFailed));
         if (hasPublisher())
             publisher()->sendMessage(m_text, Warning);
-        return m_undoOk;
+        return ok;
     }
     void sendMessage(QString text, e_MessageType kind) override
     {
@@ -63,41 +122,38 @@ public:
     }
 
 private:
-    bool m_executeOk;
-    bool m_undoOk;
+    int m_id;
+    unsigned m_executeBits;
+    unsigned m_undoBits;
     QString m_text;
+    bool m_child;
+    int m_executes = 0;
+    int m_undos = 0;
 };
 
-class FuzzConverter : public dzParser::dzTokenConverter<e_TokenType>
+// A group of commands whose own deletion is logged.
+class FuzzGroup : public dzMacroCommand
 {
 public:
-    explicit FuzzConverter(e_CommandType kind)
-        : m_kind(kind)
+    explicit FuzzGroup(int id)
+        : m_id(id)
     { }
-    e_CommandType commandType() override { return m_kind; }
-    dzCommandAble *convert(QList<dzToken> &tokens) override
-    {
-        switch (tokens.size() % 5) {
-        case 0:
-            return nullptr;
-        case 1:
-            return new dzComMessage(tokens.first().text, Error);
-        case 2: {
-            auto *group = new dzMacroCommand;
-            for (int i = 0; i < tokens.size(); ++i)
-                group->append(new FuzzCommand(tokens.mid(0, i + 1)));
-            return group;
-        }
-        default:
-            return new FuzzCommand(tokens);
-        }
-    }
+    ~FuzzGroup() override { s_log.push_back(event(m_id, Deleted)); }
 
 private:
-    e_CommandType m_kind;
+    int m_id;
 };
 
-// Hears everything, and now and then takes itself off and puts itself back mid-broadcast.
+// The bits of the child k of a group made with the given bits.
+inline unsigned childBits(unsigned bits, int k)
+{
+    return bits >> (k + 1) | bits << (31 - k);
+}
+
+const int s_maxChildren = 3; // ids are four apart: a group's children take the three between
+
+// Hears everything, and now and then takes itself off and puts itself back mid-broadcast, or
+// broadcasts from inside a broadcast.
 class FuzzObserver : public dzObserverAble
 {
 public:
@@ -106,7 +162,6 @@ public:
     { }
     void receiveMessage(QString text, e_MessageType) override
     {
-        ++m_heard;
         if (text.size() % 7 == 1) {
             m_publisher->removeObserver(this);
             m_publisher->registerObserver(this);
@@ -117,93 +172,444 @@ public:
             --m_depth;
         }
     }
-    void receiveProgress(double) override { ++m_heard; }
+    void receiveProgress(double) override { }
 
 private:
     dzPublisher *m_publisher;
     int m_depth = 0;
-    long m_heard = 0;
 };
 
+// Returns a FuzzCommand, or null for a line with a multiple of five tokens.
+class FuzzConverter : public dzParser::dzTokenConverter<e_TokenType>
+{
+public:
+    explicit FuzzConverter(e_CommandType kind, int id)
+        : m_kind(kind)
+        , m_id(id)
+    { }
+    e_CommandType commandType() override { return m_kind; }
+    dzCommandAble *convert(QList<dzToken> &tokens) override
+    {
+        received = tokens;
+        chosen = m_id;
+        if (tokens.size() % 5 == 0)
+            return nullptr;
+        const QString text = tokens.last().text;
+        if (tokens.size() % 5 == 2) {
+            auto *group = new FuzzGroup(nextId);
+            for (int k = 0; k < qMin(int(tokens.size()), s_maxChildren); ++k)
+                group->append(new FuzzCommand(nextId + 1 + k, childBits(nextExecuteBits, k),
+                                              childBits(nextUndoBits, k), text, true));
+            return group;
+        }
+        return new FuzzCommand(nextId, nextExecuteBits, nextUndoBits, text);
+    }
+
+    static int chosen;
+    static QList<dzToken> received;
+    static int nextId;
+    static unsigned nextExecuteBits;
+    static unsigned nextUndoBits;
+
+private:
+    e_CommandType m_kind;
+    int m_id;
+};
+
+int FuzzConverter::chosen = -1;
+QList<dzToken> FuzzConverter::received;
+int FuzzConverter::nextId = 0;
+unsigned FuzzConverter::nextExecuteBits = 0;
+unsigned FuzzConverter::nextUndoBits = 0;
+
+// The converters in registration order: one per kind, then a second one for Open that is never
+// chosen. Converter i handles kind i.
 dzCommandParser makeParser()
 {
     dzCommandParser parser;
     for (int kind = Exit; kind <= WriteInput; ++kind)
-        parser.prependCommandConverter(new FuzzConverter(e_CommandType(kind)));
-    for (const char *word : {"project", "geometry", "trajectory", "material", "nodeset", "a.b"})
+        parser.prependCommandConverter(new FuzzConverter(e_CommandType(kind), kind));
+    parser.prependCommandConverter(new FuzzConverter(Open, WriteInput + 1));
+    for (const char *word : {"project", "geometry", "trajectory", "material", "nodeset"})
         parser.addNewTypeToken(QString::fromLatin1(word));
     return parser;
 }
 
-void compareWithReference(dzCommandParser &parser, const QList<dzToken> &descriptions,
-                          const QString &wholeLine)
+// More kinds of description, for the comparison with the plain definition: a type word with a
+// regular-expression character, a greedy custom pattern, and patterns that need probing.
+dzCommandParser makeRichParser()
 {
-    // The reference is quadratic in the length of the line and far slower, so a long line is
-    // compared on its first characters, which are a line of their own.
-    const QString line = wholeLine.left(40);
-    QList<dzToken> fastTokens;
-    QString fastStatus;
-    const bool fastOk =
-            dzParser::dzTokenizerTestAccess::tokenize(parser, line, fastTokens, fastStatus);
-    QList<dzToken> referenceTokens;
-    QString referenceStatus;
-    const bool referenceOk =
-            dzTest::referenceTokenize(descriptions, line, referenceTokens, referenceStatus);
-    check(fastOk == referenceOk, "results differ", line);
-    check(fastStatus == referenceStatus, "status texts differ", line);
-    check(fastTokens.size() == referenceTokens.size(), "token counts differ", line);
-    for (int i = 0; i < fastTokens.size(); ++i) {
-        check(fastTokens.at(i).type == referenceTokens.at(i).type, "token kinds differ", line);
-        check(fastTokens.at(i).text == referenceTokens.at(i).text, "token texts differ", line);
-        check(fastTokens.at(i).regexp == referenceTokens.at(i).regexp, "token patterns differ",
-              line);
-    }
+    dzCommandParser parser;
+    parser.addNewTypeToken(QStringLiteral("open"));
+    dzTokenizerTestAccess::prepend(parser, Name, QRegExp(QStringLiteral("[a-z]+_[0-9]+")));
+    dzTokenizerTestAccess::prepend(parser, Number, QRegExp(QStringLiteral("(a)\\1|x$")));
+    QRegExp minimal(QStringLiteral("e.*e"));
+    minimal.setMinimal(true);
+    dzTokenizerTestAccess::prepend(parser, Path, minimal);
+    dzTokenizerTestAccess::prepend(parser, Name,
+                                   QRegExp(QStringLiteral("AB+"), Qt::CaseInsensitive));
+    parser.addNewTypeToken(QStringLiteral("a.b"));
+    return parser;
 }
+
+struct Outcome
+{
+    bool ok = false;
+    QList<dzToken> tokens;
+    QString status;
+};
+
+bool same(const Outcome &a, const Outcome &b)
+{
+    if (a.ok != b.ok || a.status != b.status || a.tokens.size() != b.tokens.size())
+        return false;
+    for (int i = 0; i < a.tokens.size(); ++i) {
+        if (a.tokens.at(i).type != b.tokens.at(i).type || a.tokens.at(i).text != b.tokens.at(i).text
+            || !(a.tokens.at(i).regexp == b.tokens.at(i).regexp))
+            return false;
+    }
+    return true;
+}
+
+// Hears what a message command publishes.
+class MessageCatcher : public dzObserverAble
+{
+public:
+    void receiveMessage(QString text, e_MessageType kind) override
+    {
+        heard << QString::number(int(kind)) + QLatin1Char(':') + text;
+    }
+    void receiveProgress(double) override { }
+    QStringList heard;
+};
+
+QString messageOf(dzCommandAble *command)
+{
+    auto *message = dynamic_cast<dzComMessage *>(command);
+    if (!message)
+        return QStringLiteral("<not a message>");
+    dzPublisher publisher;
+    MessageCatcher catcher;
+    publisher.registerObserver(&catcher);
+    message->setPublisher(&publisher);
+    message->execute(true);
+    return catcher.heard.join(QLatin1Char('|'));
+}
+
+// The processor as the model sees it: stacks of command ids, the undo limit and the clean index.
+struct ModelCommand
+{
+    int id;
+    unsigned executeBits;
+    unsigned undoBits;
+    std::vector<ModelCommand> children; // a group when not empty
+    int executes = 0;
+    int undos = 0;
+
+    bool runExecute(bool flag, std::vector<int> &log)
+    {
+        if (!children.empty()) {
+            for (std::size_t done = 0; done < children.size(); ++done) {
+                if (!children[done].runExecute(flag, log)) {
+                    while (done > 0)
+                        children[--done].runUndo(log);
+                    return false;
+                }
+            }
+            return true;
+        }
+        const bool ok = (executeBits >> (executes++ % 32)) & 1u;
+        log.push_back(event(id, executed(flag, ok)));
+        return ok;
+    }
+    bool runUndo(std::vector<int> &log)
+    {
+        if (!children.empty()) {
+            bool all = true;
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                all = it->runUndo(log) && all;
+            return all;
+        }
+        const bool ok = (undoBits >> (undos++ % 32)) & 1u;
+        log.push_back(event(id, ok ? Undone : UndoFailed));
+        return ok;
+    }
+};
+
+struct ModelProcessor
+{
+    std::vector<ModelCommand> undo;
+    std::vector<ModelCommand> redo;
+    int limit = 0;
+    int clean = 0;
+    std::vector<int> log;
+
+    void drop(std::vector<ModelCommand> &stack)
+    {
+        for (const ModelCommand &command : stack)
+            log.push_back(event(command.id, Deleted));
+        stack.clear();
+    }
+    void trim()
+    {
+        if (limit <= 0 || int(undo.size()) <= limit)
+            return;
+        const int excess = int(undo.size()) - limit;
+        for (int i = 0; i < excess; ++i)
+            log.push_back(event(undo.at(i).id, Deleted));
+        undo.erase(undo.begin(), undo.begin() + excess);
+        clean = clean >= excess ? clean - excess : -1;
+    }
+    bool execute(ModelCommand command, bool flag)
+    {
+        if (!command.runExecute(flag, log)) {
+            log.push_back(event(command.id, Deleted)); // the caller deletes it
+            return false;
+        }
+        if (clean > int(undo.size()))
+            clean = -1;
+        undo.push_back(command);
+        drop(redo);
+        trim();
+        return true;
+    }
+    void undoLast(int count)
+    {
+        for (int step = 0; step < count && !undo.empty(); ++step) {
+            ModelCommand command = undo.back();
+            undo.pop_back();
+            if (command.runUndo(log)) {
+                redo.push_back(command);
+            } else {
+                if (clean >= int(undo.size()))
+                    clean = -1;
+                log.push_back(event(command.id, Deleted));
+            }
+        }
+    }
+    void redoLast(int count)
+    {
+        for (int step = 0; step < count && !redo.empty(); ++step) {
+            ModelCommand command = redo.back();
+            redo.pop_back();
+            if (command.runExecute(false, log)) {
+                undo.push_back(command);
+                trim();
+            } else {
+                if (clean > int(undo.size()))
+                    clean = -1;
+                log.push_back(event(command.id, Deleted));
+            }
+        }
+    }
+};
+
+void compareProcessor(const dzCommandProcessor &processor, const ModelProcessor &model,
+                      const char *after)
+{
+    if (s_log != model.log)
+        fail(after, QString(),
+             QStringLiteral("commands: %1\nmodel:    %2")
+                     .arg(describeLog(s_log), describeLog(model.log)));
+    check(processor.undoCount() == int(model.undo.size())
+                  && processor.redoCount() == int(model.redo.size())
+                  && processor.canUndo() == !model.undo.empty()
+                  && processor.canRedo() == !model.redo.empty()
+                  && processor.isClean() == (model.clean == int(model.undo.size())),
+          after, QString(),
+          QStringLiteral("counts %1/%2 clean %3, model %4/%5 clean index %6")
+                  .arg(processor.undoCount())
+                  .arg(processor.redoCount())
+                  .arg(processor.isClean())
+                  .arg(model.undo.size())
+                  .arg(model.redo.size())
+                  .arg(model.clean));
+}
+
+// The plain definition is quadratic and slow: only this many characters of the first line go to
+// it, and only for a quarter of the inputs.
+const int s_referenceLength = 8;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static dzCommandParser parser = makeParser();
-    static const QList<dzToken> descriptions =
-            dzParser::dzTokenizerTestAccess::descriptions(parser);
+    static const dzFloor::dzFloorLexer floor(dzTokenizerTestAccess::descriptions(parser));
+    static dzCommandParser rich = makeRichParser();
+    static const QList<dzToken> richDescriptions = dzTokenizerTestAccess::descriptions(rich);
+    // Command word to kind; converter i handles kind i and comes first for it.
+    static const QHash<QString, int> kindOfWord = []() {
+        QHash<QString, int> kinds;
+        for (int kind = Exit; kind <= WriteInput; ++kind) {
+            for (const QString &word : commandNames(e_CommandType(kind)))
+                kinds.insert(word, kind);
+        }
+        return kinds;
+    }();
+    if (!floor.valid())
+        fail("the floor lexer does not fit the parser", QString());
 
-    const QString utf8 = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
-    QVector<char16_t> units(int(size / 2));
-    std::memcpy(units.data(), data, units.size() * sizeof(char16_t));
-    const QString utf16(reinterpret_cast<const QChar *>(units.constData()), units.size());
+    // The input: a mode byte (bit 0: the text is raw UTF-16, else UTF-8; bits 1 and 2: compare with
+    // the plain definition), a count n, n control bytes for the processor, then the text.
+    const std::uint8_t mode = size > 0 ? data[0] : 0;
+    const std::size_t controls = size > 1 ? std::min<std::size_t>(data[1] % 64, size - 2) : 0;
+    const std::uint8_t *control = data + 2;
+    const std::size_t head = std::min<std::size_t>(size, 2 + controls);
+    const std::uint8_t *body = data + head;
+    const std::size_t bodySize = size - head;
+    QString text;
+    if (mode & 1) {
+        std::vector<char16_t> units(bodySize / 2);
+        if (!units.empty())
+            std::memcpy(units.data(), body, units.size() * sizeof(char16_t));
+        text = QString(reinterpret_cast<const QChar *>(units.data()), int(units.size()));
+    } else {
+        text = QString::fromUtf8(reinterpret_cast<const char *>(body), int(bodySize));
+    }
 
+    s_log.clear();
+    // Reserved once: an input whose allocations outnumber its frees sends libFuzzer looking for
+    // leaks, which is slow.
+    s_log.reserve(4096);
+    ModelProcessor model;
+    model.log.reserve(64);
     {
         dzCommandProcessor processor;
         FuzzObserver first(&processor);
         FuzzObserver second(&processor);
         processor.registerObserver(&first);
         processor.registerObserver(&second);
-        if (size > 0 && data[0] % 2)
-            processor.setUndoLimit(data[0] % 5);
-
         std::size_t step = 0;
-        for (const QString &text : {utf8, utf16}) {
-            for (const QString &line : text.split(QLatin1Char('\n'))) {
-                compareWithReference(parser, descriptions, line);
-                dzCommandAble *command = parser.parse(line);
-                if (command && !processor.execute(command, line.size() % 2 == 0))
-                    delete command;
-                // Undo and redo steps chosen by the input between the lines.
-                const std::uint8_t choice = step < size ? data[step] : 0;
-                step += 3;
-                const int count = int(choice >> 2) % 4 - 1;
-                if (choice & 1)
-                    processor.undoLast(count);
-                if (choice & 2)
-                    processor.redoLast(count);
-                if (choice == 0x7f)
-                    processor.setClean();
-                check(processor.canUndo() == (processor.undoCount() > 0), "canUndo");
-                check(processor.canRedo() == (processor.redoCount() > 0), "canRedo");
+        // Line k reads the control bytes from 4k on, round the end.
+        auto byte = [&](std::size_t offset) -> std::uint8_t {
+            return controls ? control[(step + offset) % controls] : std::uint8_t(0x5a + offset);
+        };
+        bool referenceDone = (mode & 6) != 6;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            // The library's tokens, which the floor lexer must agree with; they are then what
+            // parse must hand over.
+            Outcome expected;
+            expected.ok =
+                    dzTokenizerTestAccess::tokenize(parser, line, expected.tokens, expected.status);
+            if (!floor.agrees(line, expected.ok, expected.tokens, expected.status)) {
+                Outcome lexed;
+                lexed.ok = floor.tokenize(line, lexed.tokens, lexed.status);
+                fail("the tokenizer and the floor lexer differ", line,
+                     dzTest::describe(expected.tokens) + QLatin1String(" / ")
+                             + dzTest::describe(lexed.tokens) + QLatin1Char('\n') + expected.status
+                             + QLatin1String(" / ") + lexed.status);
             }
+
+            if (!referenceDone) {
+                referenceDone = true;
+                const QString piece = line.left(s_referenceLength);
+                Outcome plain;
+                plain.ok = dzTest::referenceTokenize(richDescriptions, piece, plain.tokens,
+                                                     plain.status);
+                Outcome fast;
+                fast.ok = dzTokenizerTestAccess::tokenize(rich, piece, fast.tokens, fast.status);
+                if (!same(fast, plain))
+                    fail("the tokenizer and its plain definition differ", piece,
+                         dzTest::describe(fast.tokens) + QLatin1String(" / ")
+                                 + dzTest::describe(plain.tokens));
+            }
+
+            // What parse must do with the line.
+            const int id = int(step);
+            const unsigned executeBits = unsigned(byte(1)) * 0x01010101u ^ 0x5au;
+            const unsigned undoBits = unsigned(byte(2)) * 0x01010101u ^ 0xa5u;
+            FuzzConverter::chosen = -1;
+            FuzzConverter::received.clear();
+            FuzzConverter::nextId = id;
+            FuzzConverter::nextExecuteBits = executeBits;
+            FuzzConverter::nextUndoBits = undoBits;
+            int expectedConverter = -1;
+            QString expectedMessage;
+            if (line.isEmpty() || (expected.ok && expected.tokens.isEmpty())) {
+                expectedMessage = QStringLiteral("3:");
+            } else if (!expected.ok) {
+                expectedMessage = QStringLiteral("3:") + expected.status;
+            } else {
+                const QString word = expected.tokens.first().text;
+                for (int kind = Exit; kind <= WriteInput && expectedConverter < 0; ++kind) {
+                    if (commandNames(e_CommandType(kind)).contains(word))
+                        expectedConverter = kind;
+                }
+                if (expectedConverter < 0)
+                    expectedMessage = QStringLiteral("3:error:\n\"") + word
+                            + QStringLiteral("\" is not a valid command");
+            }
+            dzCommandAble *command = parser.parse(line);
+            check(FuzzConverter::chosen == expectedConverter, "the converter chosen", line);
+            if (expectedConverter < 0) {
+                const QString message = messageOf(command);
+                delete command;
+                check(message == expectedMessage, "the message of parse", line,
+                      message + QLatin1String(" / ") + expectedMessage);
+            } else {
+                Outcome handed;
+                handed.ok = true;
+                handed.tokens = FuzzConverter::received;
+                handed.status = expected.status;
+                check(same(handed, expected), "the tokens handed over", line);
+                check((command == nullptr) == (expected.tokens.size() % 5 == 0),
+                      "the converter's result", line);
+                if (command) {
+                    const bool flag = byte(3) & 1;
+                    ModelCommand modelled {id, executeBits, undoBits, {}};
+                    if (expected.tokens.size() % 5 == 2) {
+                        for (int k = 0; k < qMin(int(expected.tokens.size()), s_maxChildren); ++k)
+                            modelled.children.push_back(ModelCommand {id + 1 + k,
+                                                                      childBits(executeBits, k),
+                                                                      childBits(undoBits, k),
+                                                                      {}});
+                    }
+                    const bool done = model.execute(modelled, flag);
+                    check(processor.execute(command, flag) == done, "execute's result", line);
+                    if (!done)
+                        delete command;
+                    compareProcessor(processor, model, "after execute");
+                }
+            }
+
+            // Undo, redo, limit and clean steps chosen by the input between the lines.
+            const std::uint8_t choice = byte(0);
+            const int count = int(choice >> 3) % 5 - 1;
+            switch (choice & 7) {
+            case 1:
+            case 2:
+                processor.undoLast(count);
+                model.undoLast(count);
+                break;
+            case 3:
+            case 4:
+                processor.redoLast(count);
+                model.redoLast(count);
+                break;
+            case 5:
+                processor.setUndoLimit(count + 1);
+                model.limit = count + 1 > 0 ? count + 1 : 0;
+                model.trim();
+                break;
+            case 6:
+                processor.setClean();
+                model.clean = int(model.undo.size());
+                break;
+            default:
+                break;
+            }
+            compareProcessor(processor, model, "after an undo, redo, limit or clean step");
+            step += 4;
         }
+        // Destruction deletes the undo stack first, oldest first, then the redo stack.
+        model.drop(model.undo);
+        model.drop(model.redo);
     }
-    check(s_live.isEmpty(), "a command outlived its processor");
+    FuzzConverter::received.clear();
+    check(s_liveChildren == 0, "a group's child outlived the processor");
+    if (s_log != model.log)
+        fail("the deletions at the processor's end", QString(),
+             describeLog(s_log) + QLatin1Char('\n') + describeLog(model.log));
     return 0;
 }

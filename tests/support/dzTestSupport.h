@@ -29,6 +29,11 @@ public:
     {
         return dzTokenizer::descriptionsOf(parser);
     }
+    static void prepend(dzCommand::dzCommandParser &parser, dzCommand::e_TokenType kind,
+                        const QRegExp &regexp)
+    {
+        dzTokenizer::prependTo(parser, kind, regexp);
+    }
 };
 
 } // namespace dzParser
