@@ -50,8 +50,19 @@ run(${CMAKE_COMMAND} -S ${src} -B ${WORK_DIR}/cmake-build -G ${GENERATOR}
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/cmake-build)
 run(${WORK_DIR}/cmake-build/greeter)
 set(cmake_output "${last_output}")
-if(NOT cmake_output MATCHES "Information: hello solver")
-    message(FATAL_ERROR "unexpected output of the example:\n${cmake_output}")
+# What the program prints must be what the README says it prints.
+string(FIND "${readme}" "\nIt prints:\n" start)
+if(start EQUAL -1)
+    message(FATAL_ERROR "README.md has no \"It prints:\" block")
+endif()
+string(SUBSTRING "${readme}" ${start} -1 rest)
+string(FIND "${rest}" "```\n" open)
+math(EXPR open "${open} + 4")
+string(SUBSTRING "${rest}" ${open} -1 rest)
+string(FIND "${rest}" "```" close)
+string(SUBSTRING "${rest}" 0 ${close} expected)
+if(NOT cmake_output STREQUAL expected)
+    message(FATAL_ERROR "the example printed:\n${cmake_output}\nthe README shows:\n${expected}")
 endif()
 
 # pkg-config, as qmake and hand-written builds use it
