@@ -41,7 +41,22 @@ void dzConsoleObserver::receiveMessage(QString text, e_MessageType kind)
         stream = m_err;
         m_sawError = true;
         ++m_errors;
+        // The parser's own texts open with "error:" on a line of its own, which the prefix says.
+        if (text.startsWith(QLatin1String("error:\n")))
+            text.remove(0, 7);
     }
+    write(stream, prefix, colour, text);
+}
+
+void dzConsoleObserver::note(const QString &text)
+{
+    closeProgressBar();
+    write(m_err, "note: ", "\033[36m", text);
+}
+
+void dzConsoleObserver::write(std::FILE *stream, const char *prefix, const char *colour,
+                              const QString &text)
+{
     const QByteArray location = stream == m_err ? m_location.toUtf8() : QByteArray();
     const QByteArray shown = escaped(text).toUtf8();
     // What went before on the output shows before the message on a shared terminal.

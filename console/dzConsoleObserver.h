@@ -26,6 +26,9 @@ public:
     // Put before each warning and error, such as "script.dz:3: "; empty for none.
     void setLocation(const QString &location) { m_location = location; }
 
+    // A hint that belongs to the error before it, on the error stream after the location.
+    void note(const QString &text);
+
     // Plain text, for tables and listings, after any open progress bar.
     void print(const QString &text);
 
@@ -34,6 +37,7 @@ public:
 
 private:
     void closeProgressBar();
+    void write(std::FILE *stream, const char *prefix, const char *colour, const QString &text);
 
     std::FILE *m_out;
     std::FILE *m_err;

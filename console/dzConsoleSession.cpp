@@ -191,8 +191,8 @@ void dzConsoleSession::suggestCommandWords(const QString &line)
             nearest.append(candidate);
     }
     if (!nearest.isEmpty())
-        report(QStringLiteral("did you mean %1?").arg(nearest.join(QStringLiteral(" or "))),
-               Information);
+        m_observer->note(
+                QStringLiteral("did you mean %1?").arg(nearest.join(QStringLiteral(" or "))));
 }
 
 void dzConsoleSession::runDirective(const QString &line)
