@@ -482,23 +482,23 @@ void compareProcessor(const dzCommandProcessor &processor, const ModelProcessor 
         fail(after, QString(),
              QStringLiteral("commands: %1\nmodel:    %2")
                      .arg(describeLog(s_log), describeLog(model.log)));
-    check(processor.undoCount() == int(model.undo.size())
-                  && processor.redoCount() == int(model.redo.size())
-                  && processor.canUndo() == !model.undo.empty()
-                  && processor.canRedo() == !model.redo.empty()
-                  && processor.isClean() == (model.clean == int(model.undo.size()))
-                  && processor.count() == model.count()
-                  && processor.index() == int(model.undo.size())
-                  && processor.cleanIndex() == model.clean,
-          after, QString(),
-          QStringLiteral("counts %1/%2 clean %3 at %4, model %5/%6 clean index %7")
-                  .arg(processor.undoCount())
-                  .arg(processor.redoCount())
-                  .arg(processor.isClean())
-                  .arg(processor.cleanIndex())
-                  .arg(model.undo.size())
-                  .arg(model.redo.size())
-                  .arg(model.clean));
+    // The texts are built only for a failure: they would cost more than the checks.
+    if (!(processor.undoCount() == int(model.undo.size())
+          && processor.redoCount() == int(model.redo.size())
+          && processor.canUndo() == !model.undo.empty()
+          && processor.canRedo() == !model.redo.empty()
+          && processor.isClean() == (model.clean == int(model.undo.size()))
+          && processor.count() == model.count() && processor.index() == int(model.undo.size())
+          && processor.cleanIndex() == model.clean))
+        fail(after, QString(),
+             QStringLiteral("counts %1/%2 clean %3 at %4, model %5/%6 clean index %7")
+                     .arg(processor.undoCount())
+                     .arg(processor.redoCount())
+                     .arg(processor.isClean())
+                     .arg(processor.cleanIndex())
+                     .arg(model.undo.size())
+                     .arg(model.redo.size())
+                     .arg(model.clean));
     for (int i = -1; i <= model.count(); ++i) {
         const QString expected = i >= 0 && i < model.count() ? model.text(i) : QString();
         if (processor.text(i) != expected)
@@ -518,10 +518,11 @@ void compareProcessor(const dzCommandProcessor &processor, const ModelProcessor 
 void compareNotice(const dzCommandProcessor &processor, FuzzHistoryObserver &observer, bool changed,
                    const char *after)
 {
-    check(observer.calls == (changed ? 1 : 0), after, QString(),
-          QStringLiteral("the history observer was told %1 times after %2")
-                  .arg(observer.calls)
-                  .arg(changed ? QLatin1String("a change") : QLatin1String("no change")));
+    if (observer.calls != (changed ? 1 : 0))
+        fail(after, QString(),
+             QStringLiteral("the history observer was told %1 times after %2")
+                     .arg(observer.calls)
+                     .arg(changed ? QLatin1String("a change") : QLatin1String("no change")));
     if (changed)
         check(observer.seenIndex == processor.index() && observer.seenCount == processor.count(),
               after, QString(), QStringLiteral("the history observer was told too early"));
@@ -663,7 +664,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 check(same(handed, expected), "the tokens handed over", line);
                 check((command == nullptr) == (expected.tokens.size() % 5 == 0),
                       "the converter's result", line);
-                // Every other command gets the line as its step's text; the rest none.
+                // Bit 1 of the flag byte: the line as the step's text, through the execute that
+                // takes one; else the two-argument execute, and no text.
                 const bool flag = byte(3) & 1;
                 const bool withText = byte(3) & 2;
                 const QString stepText = withText ? line : QString();
