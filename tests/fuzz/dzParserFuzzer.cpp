@@ -8,7 +8,9 @@
 //   tokenizer's plain definition;
 // - what parse returns: the error text, the converter chosen and the tokens it was handed;
 // - the processor: which commands run, undo, redo and are deleted, in order, the counts of both
-//   stacks and the clean state, after every operation.
+//   stacks, every step's text, the index, the clean state and its index after every operation,
+//   and that its history observer is told once after an operation that changed the history and
+//   never after one that did not.
 
 #include "dzFloorLexer.h"
 #include "dzTestSupport.h"
@@ -302,6 +304,7 @@ struct ModelCommand
     int id;
     unsigned executeBits;
     unsigned undoBits;
+    QString text;
     std::vector<ModelCommand> children; // a group when not empty
     int executes = 0;
     int undos = 0;
@@ -373,35 +376,103 @@ struct ModelProcessor
         trim();
         return true;
     }
+    // A failed undo or redo deletes the step, and leaves its effect unknown: the saved state
+    // cannot be trusted any more.
+    void undoOne()
+    {
+        ModelCommand command = undo.back();
+        undo.pop_back();
+        if (command.runUndo(log)) {
+            redo.push_back(command);
+        } else {
+            clean = -1;
+            log.push_back(event(command.id, Deleted));
+        }
+    }
+    void redoOne()
+    {
+        ModelCommand command = redo.back();
+        redo.pop_back();
+        if (command.runExecute(false, log)) {
+            undo.push_back(command);
+            trim();
+        } else {
+            clean = -1;
+            log.push_back(event(command.id, Deleted));
+        }
+    }
     void undoLast(int count)
     {
-        for (int step = 0; step < count && !undo.empty(); ++step) {
-            ModelCommand command = undo.back();
-            undo.pop_back();
-            if (command.runUndo(log)) {
-                redo.push_back(command);
-            } else {
-                if (clean >= int(undo.size()))
-                    clean = -1;
-                log.push_back(event(command.id, Deleted));
-            }
-        }
+        for (int step = 0; step < count && !undo.empty(); ++step)
+            undoOne();
     }
     void redoLast(int count)
     {
-        for (int step = 0; step < count && !redo.empty(); ++step) {
-            ModelCommand command = redo.back();
-            redo.pop_back();
-            if (command.runExecute(false, log)) {
-                undo.push_back(command);
-                trim();
-            } else {
-                if (clean > int(undo.size()))
-                    clean = -1;
-                log.push_back(event(command.id, Deleted));
-            }
+        for (int step = 0; step < count && !redo.empty(); ++step)
+            redoOne();
+    }
+    int count() const { return int(undo.size() + redo.size()); }
+    // A failed step shortens the history, so the target is clamped anew before each step.
+    void setIndex(int target)
+    {
+        while (int(undo.size()) > qBound(0, target, count()))
+            undoOne();
+        while (int(undo.size()) < qBound(0, target, count()))
+            redoOne();
+    }
+    void clear()
+    {
+        drop(undo);
+        drop(redo);
+        clean = 0;
+    }
+    const QString &text(int index) const
+    {
+        return index < int(undo.size())
+                ? undo[std::size_t(index)].text
+                : redo[redo.size() - 1 - std::size_t(index - int(undo.size()))].text;
+    }
+    // What a history observer may see: the steps in order, the index and the clean index. Steps
+    // are told apart by their ids, which no two commands share.
+    std::uint64_t signature() const
+    {
+        // Each value goes through a full avalanche (splitmix64), so that neither order nor a zero
+        // id cancels out.
+        std::uint64_t hash = 0;
+        auto mix = [&hash](std::int64_t value) {
+            std::uint64_t z = hash + std::uint64_t(value) + 0x9e3779b97f4a7c15ull;
+            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+            z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+            hash = z ^ (z >> 31);
+        };
+        for (const ModelCommand &command : undo)
+            mix(command.id);
+        mix(-2);
+        for (auto it = redo.rbegin(); it != redo.rend(); ++it)
+            mix(it->id);
+        mix(-3);
+        mix(clean);
+        return hash;
+    }
+};
+
+// Counts its calls, and what the processor showed at the last of them: by then the operation
+// must be over.
+class FuzzHistoryObserver : public dzHistoryObserverAble
+{
+public:
+    void historyChanged() override
+    {
+        ++calls;
+        if (processor) {
+            seenIndex = processor->index();
+            seenCount = processor->count();
         }
     }
+    const dzCommandProcessor *processor = nullptr;
+    int calls = 0;
+    int seenIndex = 0;
+    int seenCount = 0;
 };
 
 void compareProcessor(const dzCommandProcessor &processor, const ModelProcessor &model,
@@ -411,19 +482,51 @@ void compareProcessor(const dzCommandProcessor &processor, const ModelProcessor 
         fail(after, QString(),
              QStringLiteral("commands: %1\nmodel:    %2")
                      .arg(describeLog(s_log), describeLog(model.log)));
-    check(processor.undoCount() == int(model.undo.size())
-                  && processor.redoCount() == int(model.redo.size())
-                  && processor.canUndo() == !model.undo.empty()
-                  && processor.canRedo() == !model.redo.empty()
-                  && processor.isClean() == (model.clean == int(model.undo.size())),
-          after, QString(),
-          QStringLiteral("counts %1/%2 clean %3, model %4/%5 clean index %6")
-                  .arg(processor.undoCount())
-                  .arg(processor.redoCount())
-                  .arg(processor.isClean())
-                  .arg(model.undo.size())
-                  .arg(model.redo.size())
-                  .arg(model.clean));
+    // The texts are built only for a failure: they would cost more than the checks.
+    if (!(processor.undoCount() == int(model.undo.size())
+          && processor.redoCount() == int(model.redo.size())
+          && processor.canUndo() == !model.undo.empty()
+          && processor.canRedo() == !model.redo.empty()
+          && processor.isClean() == (model.clean == int(model.undo.size()))
+          && processor.count() == model.count() && processor.index() == int(model.undo.size())
+          && processor.cleanIndex() == model.clean))
+        fail(after, QString(),
+             QStringLiteral("counts %1/%2 clean %3 at %4, model %5/%6 clean index %7")
+                     .arg(processor.undoCount())
+                     .arg(processor.redoCount())
+                     .arg(processor.isClean())
+                     .arg(processor.cleanIndex())
+                     .arg(model.undo.size())
+                     .arg(model.redo.size())
+                     .arg(model.clean));
+    for (int i = -1; i <= model.count(); ++i) {
+        const QString expected = i >= 0 && i < model.count() ? model.text(i) : QString();
+        if (processor.text(i) != expected)
+            fail(after, QString(),
+                 QStringLiteral("text %1: \"%2\", model \"%3\"")
+                         .arg(i)
+                         .arg(processor.text(i), expected));
+    }
+    const int index = int(model.undo.size());
+    check(processor.undoText() == (index > 0 ? model.text(index - 1) : QString())
+                  && processor.redoText() == (model.redo.empty() ? QString() : model.text(index)),
+          after, QString(), QStringLiteral("the undo or redo text"));
+}
+
+// The history observer is told once after a change and not at all otherwise, and by then sees
+// the final history.
+void compareNotice(const dzCommandProcessor &processor, FuzzHistoryObserver &observer, bool changed,
+                   const char *after)
+{
+    if (observer.calls != (changed ? 1 : 0))
+        fail(after, QString(),
+             QStringLiteral("the history observer was told %1 times after %2")
+                     .arg(observer.calls)
+                     .arg(changed ? QLatin1String("a change") : QLatin1String("no change")));
+    if (changed)
+        check(observer.seenIndex == processor.index() && observer.seenCount == processor.count(),
+              after, QString(), QStringLiteral("the history observer was told too early"));
+    observer.calls = 0;
 }
 
 // The plain definition is quadratic and slow: only this many characters of the first line go to
@@ -474,12 +577,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     s_log.reserve(4096);
     ModelProcessor model;
     model.log.reserve(64);
+    // Outlives the processor, which must not tell it anything on the way out.
+    FuzzHistoryObserver history;
     {
         dzCommandProcessor processor;
         FuzzObserver first(&processor);
         FuzzObserver second(&processor);
         processor.registerObserver(&first);
         processor.registerObserver(&second);
+        history.processor = &processor;
+        // Twice: still told once.
+        processor.registerHistoryObserver(&history);
+        processor.registerHistoryObserver(&history);
         std::size_t step = 0;
         // Line k reads the control bytes from 4k on, round the end.
         auto byte = [&](std::size_t offset) -> std::uint8_t {
@@ -555,27 +664,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 check(same(handed, expected), "the tokens handed over", line);
                 check((command == nullptr) == (expected.tokens.size() % 5 == 0),
                       "the converter's result", line);
+                // Bit 1 of the flag byte: the line as the step's text, through the execute that
+                // takes one; else the two-argument execute, and no text.
+                const bool flag = byte(3) & 1;
+                const bool withText = byte(3) & 2;
+                const QString stepText = withText ? line : QString();
                 if (command) {
-                    const bool flag = byte(3) & 1;
-                    ModelCommand modelled {id, executeBits, undoBits, {}};
+                    ModelCommand modelled {id, executeBits, undoBits, stepText, {}};
                     if (expected.tokens.size() % 5 == 2) {
                         for (int k = 0; k < qMin(int(expected.tokens.size()), s_maxChildren); ++k)
                             modelled.children.push_back(ModelCommand {id + 1 + k,
                                                                       childBits(executeBits, k),
                                                                       childBits(undoBits, k),
+                                                                      QString(),
                                                                       {}});
                     }
+                    const std::uint64_t before = model.signature();
                     const bool done = model.execute(modelled, flag);
-                    check(processor.execute(command, flag) == done, "execute's result", line);
+                    const bool result = withText ? processor.execute(command, flag, stepText)
+                                                 : processor.execute(command, flag);
+                    check(result == done, "execute's result", line);
                     if (!done)
                         delete command;
                     compareProcessor(processor, model, "after execute");
+                    compareNotice(processor, history, model.signature() != before, "after execute");
+                } else {
+                    check(!processor.execute(nullptr, flag, stepText), "execute of nothing", line);
+                    compareNotice(processor, history, false, "after execute of nothing");
                 }
             }
 
-            // Undo, redo, limit and clean steps chosen by the input between the lines.
+            // Undo, redo, index, limit, clean and clear steps chosen by the input between the
+            // lines.
             const std::uint8_t choice = byte(0);
             const int count = int(choice >> 3) % 5 - 1;
+            const std::uint64_t before = model.signature();
             switch (choice & 7) {
             case 1:
             case 2:
@@ -596,16 +719,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 processor.setClean();
                 model.clean = int(model.undo.size());
                 break;
+            case 7:
+                processor.setIndex(int(choice >> 3) % 8 - 1);
+                model.setIndex(int(choice >> 3) % 8 - 1);
+                break;
             default:
+                if ((choice >> 3) % 4 == 3) {
+                    processor.clear();
+                    model.clear();
+                }
                 break;
             }
-            compareProcessor(processor, model, "after an undo, redo, limit or clean step");
+            compareProcessor(processor, model,
+                             "after an undo, redo, index, limit, clean or clear step");
+            compareNotice(processor, history, model.signature() != before,
+                          "after an undo, redo, index, limit, clean or clear step");
             step += 4;
         }
         // Destruction deletes the undo stack first, oldest first, then the redo stack.
         model.drop(model.undo);
         model.drop(model.redo);
+        history.processor = nullptr;
     }
+    check(history.calls == 0, "the history observer was told at the processor's end");
     FuzzConverter::received.clear();
     check(s_liveChildren == 0, "a group's child outlived the processor");
     if (s_log != model.log)
