@@ -92,11 +92,7 @@ int main(int argc, char **argv)
             "from a script or standard input. Type help for the commands."));
     const QCommandLineOption helpOption = cli.addHelpOption();
     const QCommandLineOption versionOption = cli.addVersionOption();
-    const QCommandLineOption workdirOption(
-            QStringLiteral("workdir"),
-            QStringLiteral("The folder that processes write their files into (default: the current "
-                           "folder)."),
-            QStringLiteral("folder"), QStringLiteral("."));
+    const QCommandLineOption workdirOption = dzWorkspace::workdirOption();
     const QCommandLineOption stopOption(
             QStringLiteral("stop-on-error"),
             QStringLiteral(

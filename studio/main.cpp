@@ -78,11 +78,7 @@ int main(int argc, char **argv)
                            "lines at the bottom, undo and redo from the Edit menu."));
     cli.addHelpOption();
     cli.addVersionOption();
-    const QCommandLineOption workdirOption(
-            QStringLiteral("workdir"),
-            QStringLiteral("The folder that processes write their files into (default: the current "
-                           "folder)."),
-            QStringLiteral("folder"), QStringLiteral("."));
+    const QCommandLineOption workdirOption = dzWorkspace::workdirOption();
     const QCommandLineOption selfTestOption(
             QStringLiteral("self-test"),
             QStringLiteral("Run a short session in a scratch folder, then quit; the exit status "

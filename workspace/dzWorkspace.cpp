@@ -4,6 +4,7 @@
 
 #include <dzPublisher.h>
 
+#include <QCommandLineOption>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -26,6 +27,15 @@ bool dzWorkspace::needsUnitSystem(const QString &objectType)
 QString dzWorkspace::quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QCommandLineOption dzWorkspace::workdirOption()
+{
+    return QCommandLineOption(
+            QStringLiteral("workdir"),
+            QStringLiteral("The folder that processes write their files into (default: the current "
+                           "folder)."),
+            QStringLiteral("folder"), QStringLiteral("."));
 }
 
 QString dzWorkspace::expandedPath(const QString &path)

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class QCommandLineOption;
+
 namespace dzCommand {
 class dzPublisher;
 }
@@ -53,6 +55,8 @@ public:
     static QString expandedPath(const QString &path);
     /// A text between double quotes, as messages show names and paths.
     static QString quoted(const QString &text);
+    /// The programs' --workdir option: the folder to work in, by default the current one.
+    static QCommandLineOption workdirOption();
 
     /// Called while a long operation runs; when it answers true the operation stops and fails.
     void setInterruptCheck(std::function<bool()> check) { m_interrupted = std::move(check); }

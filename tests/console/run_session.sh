@@ -41,12 +41,17 @@ else
     input=$session
 fi
 # The output goes through pipes, so that a file size limit of the program does not apply to it.
+# The error stream's reader is a job of this shell, so that it can be waited for: a process
+# substitution on the program's side of the pipeline would belong to that subshell instead.
+mkfifo stderr.pipe
+cat stderr.pipe >stderr.txt &
+stderr_reader=$!
 # shellcheck disable=SC2086
 ( { [ -z "$limit" ] || ulimit $limit; } && exec "$console" $args "${source_args[@]}" ) \
-    <"$input" 2> >(cat >stderr.txt) | cat >stdout.txt
+    2>stderr.pipe <"$input" | cat >stdout.txt
 actual_status=${PIPESTATUS[0]}
-# The error stream's reader has finished once it has let go of the file.
-wait
+wait "$stderr_reader"
+rm stderr.pipe
 
 {
     cat stdout.txt

@@ -30,6 +30,17 @@ def start(extra_env=None):
     return child
 
 
+def end_by_signal(child, number, line):
+    """Sends the signal and checks that the program ended by it, with line saved in the history
+    (libedit may store a space as \\040)."""
+    child.kill(number)
+    child.expect(pexpect.EOF)
+    child.close()
+    assert child.signalstatus == number, (child.exitstatus, child.signalstatus)
+    history = open(os.path.join(work, ".dzconsole_history")).read()
+    assert line.replace(" ", "\\040") in history or line in history, history
+
+
 child = start()
 # "op" + Tab completes the command word, "pro" + Tab the type word; libedit redraws the line as
 # it likes, so the completion shows in what the completed line does.
@@ -124,12 +135,7 @@ child.expect_exact("dz> ")
 # A hang-up ends the program, with the history saved.
 child.send("\\history\r")
 child.expect_exact("dz> ")
-child.kill(signal.SIGHUP)
-child.expect(pexpect.EOF)
-child.close()
-assert child.signalstatus == signal.SIGHUP, (child.exitstatus, child.signalstatus)
-history = open(os.path.join(work, ".dzconsole_history")).read()
-assert "start\\040kept" in history or "start kept" in history, history
+end_by_signal(child, signal.SIGHUP, "start kept")
 
 # Under the C locale a typed non-ASCII character is kept.
 with open(os.path.join(work, "caf\u00e9.stp"), "w") as f:
@@ -161,10 +167,5 @@ assert child.exitstatus == 0, child.exitstatus
 child = start()
 child.send("start terminated\r")
 child.expect_exact("dz> ")
-child.kill(signal.SIGTERM)
-child.expect(pexpect.EOF)
-child.close()
-assert child.signalstatus == signal.SIGTERM, (child.exitstatus, child.signalstatus)
-history = open(os.path.join(work, ".dzconsole_history")).read()
-assert "start\\040terminated" in history or "start terminated" in history, history
+end_by_signal(child, signal.SIGTERM, "start terminated")
 print("\nterminal session passed")
