@@ -53,6 +53,11 @@ foreach(line ${lines})
     string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
     string(REGEX REPLACE "^(vtable|typeinfo|typeinfo name|VTT|construction vtable) for " "" owner "${name}")
     set(known OFF)
+    # Without optimisation, inline functions of Qt's exported classes are emitted as weak copies
+    # that keep Qt's visibility; they are Qt's names, not this library's.
+    if(line MATCHES "^[0-9a-fA-F]* *[WV] " AND owner MATCHES "^Q[A-Za-z0-9_]*(::|<|$)")
+        set(known ON)
+    endif()
     foreach(entry ${public})
         # The names hold letters, digits, _ and :: only, so they can stand in a pattern.
         if(owner MATCHES "^${entry}($|[:(<])")
