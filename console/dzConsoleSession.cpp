@@ -464,9 +464,8 @@ QStringList fileNames(QString typed)
         typed.remove(0, 1);
     const int slash = typed.lastIndexOf(QLatin1Char('/'));
     const QString folderPart = slash >= 0 ? typed.left(slash + 1) : QString();
-    QString folder = folderPart.isEmpty() ? QStringLiteral(".") : folderPart;
-    if (folder.startsWith(QLatin1String("~/")))
-        folder = QDir::homePath() + folder.mid(1);
+    const QString folder =
+            folderPart.isEmpty() ? QStringLiteral(".") : dzWorkspace::expandedPath(folderPart);
     const QString prefix = typed.mid(slash + 1);
     QStringList matches;
     const QFileInfoList entries = QDir(folder).entryInfoList(
