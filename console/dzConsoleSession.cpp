@@ -5,6 +5,7 @@
 #include <dzCommandSet.h>
 #include <dzLineCommand.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -69,6 +70,18 @@ void dzConsoleSession::setInterruptCheck(std::function<bool()> check)
     m_workspace.setInterruptCheck(std::move(check));
 }
 
+void dzConsoleSession::setRunSettings(const dzRunSettings &settings)
+{
+    m_workspace.setRunSettings(settings);
+    m_workspace.restoreSession();
+}
+
+void dzConsoleSession::stopLocalRuns()
+{
+    QCoreApplication::processEvents();
+    m_workspace.stopLocalRuns();
+}
+
 QString dzConsoleSession::prompt() const
 {
     return m_group ? QStringLiteral("dz(group)> ") : QStringLiteral("dz> ");
@@ -76,6 +89,10 @@ QString dzConsoleSession::prompt() const
 
 void dzConsoleSession::handleLine(const QByteArray &bytes)
 {
+    // What the runs wrote and did while the prompt waited shows first. A script sees it only
+    // where it waits, so that what it prints comes in the same order on every run.
+    if (m_live)
+        QCoreApplication::processEvents();
     const int nul = bytes.indexOf('\0');
     const QString line = QString::fromUtf8(bytes);
     QString problem;
@@ -335,13 +352,14 @@ void dzConsoleSession::listWorkspace(bool objects)
                     + QLatin1Char('\n');
         }
     } else {
+        m_workspace.updateRuns();
         const auto &processes = m_workspace.processes();
         int width = 0;
         for (auto it = processes.cbegin(); it != processes.cend(); ++it)
             width = qMax(width, int(it.key().size()));
         for (auto it = processes.cbegin(); it != processes.cend(); ++it) {
-            text += QStringLiteral("  ") + it.key().leftJustified(width)
-                    + (it->finished ? QStringLiteral("  finished") : QStringLiteral("  running"))
+            text += QStringLiteral("  ") + it.key().leftJustified(width) + QStringLiteral("  ")
+                    + dzWorkspace::describe(*it)
                     + QStringLiteral(", %1 file(s)").arg(it->files.size()) + QLatin1Char('\n');
         }
     }

@@ -36,7 +36,14 @@ public:
     QString prompt() const;
     // Stops a long command at its next check.
     void setInterruptCheck(std::function<bool()> check);
+    // How processes run; the processes of an earlier session in the working folder are taken
+    // over.
+    void setRunSettings(const dzRunSettings &settings);
+    // Stops the local runs still going, with a warning for each.
+    void stopLocalRuns();
     bool quitRequested() const { return m_quit; }
+    // Whether what runs print shows before each line (at a prompt) or only where a command waits.
+    void setLive(bool live) { m_live = live; }
     // What can replace the word being typed at the end of line (a directive, a command word, a
     // type word, a process name or a file name, by its place); wordStart receives where that word
     // begins, an open double quote included.
@@ -64,6 +71,7 @@ private:
     dzWorkspace m_workspace;
     dzParser::dzCommandParserTemplate<dzCommand::e_TokenType> m_parser;
     bool m_quit = false;
+    bool m_live = false;
 
     // Commands collected between \begin and \end, and the lines that failed their check.
     std::unique_ptr<dzCommand::dzMacroCommand> m_group;

@@ -100,6 +100,8 @@ int main(int argc, char **argv)
     const QCommandLineOption echoOption(QStringLiteral("echo"),
                                         QStringLiteral("Print each line before its output."));
     cli.addOption(workdirOption);
+    for (const QCommandLineOption &option : dzRunSettings::options())
+        cli.addOption(option);
     cli.addOption(stopOption);
     cli.addOption(echoOption);
     cli.addPositionalArgument(QStringLiteral("script"),
@@ -120,6 +122,11 @@ int main(int argc, char **argv)
     if (!QFileInfo(workdir).isDir())
         return usageError(
                 QStringLiteral("the working folder %1 does not exist").arg(quoted(workdir)));
+
+    dzRunSettings settings;
+    QString settingsError;
+    if (!settings.load(workdir, cli, &settingsError))
+        return usageError(settingsError);
 
     std::FILE *input = stdin;
     QString source = QStringLiteral("-");
@@ -153,6 +160,8 @@ int main(int argc, char **argv)
         dzConsoleSession console(workdir, &observer,
                                  delaySet ? qBound(0, delay, 10000) : (terminalOutput ? 40 : 0));
         console.setInterruptCheck([] { return s_interrupted != 0 || s_endSignal != 0; });
+        console.setRunSettings(settings);
+        console.setLive(interactive);
         std::unique_ptr<dzLineReader> reader;
         if (interactive) {
             const QString home = QDir::homePath();
@@ -203,6 +212,9 @@ int main(int argc, char **argv)
         const bool scriptInterrupted = !interactive && s_interrupted;
         if (inputEnded && !scriptInterrupted)
             console.finishInput();
+        // Local runs end with the program; Slurm jobs go on and a later session finds them.
+        observer.setLocation(QString());
+        console.stopLocalRuns();
         if (!interactive && observer.errorCount() > 0)
             status = 1;
         if (scriptInterrupted) {

@@ -8,15 +8,18 @@
 #include <dzUnitSystemButton.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -37,11 +40,20 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     , m_progressBar(new QProgressBar(this))
     , m_progress(new dzProgressObserver(m_progressBar))
     , m_workspaceView(new QTreeWidget(this))
+    , m_cancelButton(new QPushButton(tr("Cancel"), this))
+    , m_refreshTimer(new QTimer(this))
 {
     dzCommandSet::install(&m_parser, &m_workspace, this);
     m_helpDialog = new dzHelpDialog(&m_parser, this);
-    // Slow enough to watch the bar fill while a process is waited for.
-    m_workspace.setProgressDelay(40);
+    m_workspace.setInterruptCheck([this] { return m_cancelRequested; });
+    // Runs change while nothing else happens; the view follows, a few times a second at most.
+    m_refreshTimer->setSingleShot(true);
+    m_refreshTimer->setInterval(100);
+    connect(m_refreshTimer, &QTimer::timeout, this, &dzStudioWindow::refreshWorkspaceView);
+    m_workspace.setChangeHandler([this] {
+        if (!m_refreshTimer->isActive())
+            m_refreshTimer->start();
+    });
 
     m_processor.registerObserver(m_log);
     m_processor.registerObserver(m_progress.get());
@@ -75,6 +87,18 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     m_progressBar->setMaximumWidth(220);
     m_progressBar->setValue(0);
     statusBar()->addPermanentWidget(m_progressBar);
+    m_cancelButton->setToolTip(tr("Stops waiting (Escape); the run goes on"));
+    m_cancelButton->setEnabled(false);
+    connect(m_cancelButton, &QPushButton::clicked, this, &dzStudioWindow::cancelCommand);
+    statusBar()->addPermanentWidget(m_cancelButton);
+    auto *cancel = new QAction(tr("Cancel"), this);
+    cancel->setShortcut(Qt::Key_Escape);
+    connect(cancel, &QAction::triggered, this, [this] {
+        if (m_busy)
+            cancelCommand();
+    });
+    addAction(cancel);
+    m_commandLine->installEventFilter(this);
     statusBar()->showMessage(tr("Working folder: %1").arg(QDir::toNativeSeparators(workdir)));
 
     createMenus();
@@ -82,7 +106,11 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     setWindowTitle(tr("dzstudio - %1[*]").arg(QDir(workdir).absolutePath()));
 
     connect(m_commandLine, &dzCommandLine::lineEntered, m_log, &dzMessageLog::appendCommandLine);
-    connect(m_commandLine, &dzCommandLine::lineRun, this, &dzStudioWindow::refreshWorkspaceView);
+    connect(m_commandLine, &dzCommandLine::lineEntered, this, [this] { setBusy(true); });
+    connect(m_commandLine, &dzCommandLine::lineRun, this, [this] {
+        setBusy(false);
+        refreshWorkspaceView();
+    });
     connect(m_undoActions.get(), &dzUndoActions::changed, this,
             &dzStudioWindow::refreshWorkspaceView);
     connect(m_undoActions.get(), &dzUndoActions::aboutToUndo, m_log,
@@ -97,6 +125,7 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
 
 dzStudioWindow::~dzStudioWindow()
 {
+    m_workspace.setChangeHandler(nullptr);
     m_processor.removeObserver(m_progress.get());
     m_processor.removeObserver(m_log);
 }
@@ -170,12 +199,95 @@ void dzStudioWindow::refreshWorkspaceView()
         auto *item = new QTreeWidgetItem(processes);
         item->setText(0, it.key());
         item->setText(1,
-                      (it->finished ? tr("finished") : tr("running"))
+                      dzWorkspace::describe(*it)
                               + (files.isEmpty() ? QString()
                                                  : QStringLiteral(", ")
                                                  + files.join(QStringLiteral(", "))));
     }
     m_workspaceView->expandAll();
+}
+
+void dzStudioWindow::setRunSettings(const dzRunSettings &settings)
+{
+    m_workspace.setRunSettings(settings);
+    m_workspace.restoreSession();
+    refreshWorkspaceView();
+}
+
+void dzStudioWindow::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_cancelRequested = false;
+    m_cancelButton->setEnabled(busy);
+    // The line stays as typed, and nothing else changes the history while a command runs.
+    m_commandLine->setReadOnly(busy);
+    if (busy) {
+        m_undoActions->undoAction()->setEnabled(false);
+        m_undoActions->redoAction()->setEnabled(false);
+    } else {
+        m_undoActions->undoAction()->setEnabled(m_processor.canUndo());
+        m_undoActions->redoAction()->setEnabled(m_processor.canRedo());
+        if (m_closeRequested) {
+            m_closeRequested = false;
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    }
+}
+
+void dzStudioWindow::cancelCommand()
+{
+    if (m_busy)
+        m_cancelRequested = true;
+}
+
+bool dzStudioWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_commandLine && m_busy
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape) {
+            if (event->type() == QEvent::KeyPress)
+                cancelCommand();
+            event->accept();
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->type() == QEvent::KeyPress) {
+            statusBar()->showMessage(
+                    tr("A command is running; the next line runs once it returns (Escape stops "
+                       "waiting)."),
+                    5000);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void dzStudioWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_busy) {
+        // The running command returns first; the window closes after it.
+        m_closeRequested = true;
+        cancelCommand();
+        event->ignore();
+        return;
+    }
+    const QStringList runs = m_workspace.activeLocalRuns();
+    if (!runs.isEmpty()) {
+        const bool stop = m_quitQuestion
+                ? m_quitQuestion(runs)
+                : QMessageBox::question(
+                          this, tr("Quit dzstudio"),
+                          tr("%n local run(s) still going (%1) will be stopped. Quit anyway?",
+                             nullptr, int(runs.size()))
+                                  .arg(runs.join(QStringLiteral(", "))))
+                        == QMessageBox::Yes;
+        if (!stop) {
+            event->ignore();
+            return;
+        }
+        m_workspace.stopLocalRuns();
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void dzStudioWindow::exitProgram()

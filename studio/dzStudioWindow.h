@@ -13,9 +13,12 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QProgressBar;
+class QTimer;
+class QPushButton;
 class QTreeWidget;
 
 namespace dzWidgets {
@@ -27,8 +30,10 @@ class dzUnitSystemButton;
 
 /// The main window of dzstudio: the command line with its unit-system button at the bottom, the
 /// message log in the middle, docks with the history and the workspace's objects and processes,
-/// progress in the status bar and Undo and Redo in the Edit menu. It owns the processor, the
-/// workspace and the parser, and runs the same commands as the console.
+/// progress with a Cancel button in the status bar and Undo and Redo in the Edit menu. It owns the
+/// processor, the workspace and the parser, and runs the same commands as the console. While a
+/// command runs (a long wait, say) the window stays live, but no other line, undo or redo runs
+/// until it returns; Cancel or Escape stops a wait, not the run.
 class dzStudioWindow : public QMainWindow, public dzProgramAble
 {
     Q_OBJECT
@@ -49,6 +54,17 @@ public:
     QProgressBar *progressBar() const { return m_progressBar; }
     QTreeWidget *workspaceView() const { return m_workspaceView; }
     dzWorkspace &workspace() { return m_workspace; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+    /// Whether a command line is running now.
+    bool isBusy() const { return m_busy; }
+    /// How runs go; the processes of an earlier session in the working folder are taken over.
+    void setRunSettings(const dzRunSettings &settings);
+    /// Asks whether to stop the local runs that are still going and quit; by default a message
+    /// box. A test can answer without one.
+    void setQuitQuestion(std::function<bool(const QStringList &runs)> question)
+    {
+        m_quitQuestion = std::move(question);
+    }
     dzCommand::dzCommandProcessor &processor() { return m_processor; }
 
     // dzProgramAble
@@ -60,9 +76,16 @@ public:
 public Q_SLOTS:
     /// Lists the workspace's objects and processes again.
     void refreshWorkspaceView();
+    /// Stops waiting in the command that runs now; its run goes on.
+    void cancelCommand();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createMenus();
+    void setBusy(bool busy);
 
     // The widgets below point to these three, so they are declared first and go last.
     dzCommand::dzCommandProcessor m_processor;
@@ -81,6 +104,12 @@ private:
     QProgressBar *m_progressBar;
     std::unique_ptr<dzWidgets::dzProgressObserver> m_progress;
     QTreeWidget *m_workspaceView;
+    QPushButton *m_cancelButton;
+    QTimer *m_refreshTimer;
+    bool m_busy = false;
+    bool m_cancelRequested = false;
+    bool m_closeRequested = false;
+    std::function<bool(const QStringList &)> m_quitQuestion;
 };
 
 #endif // DZSTUDIOWINDOW_H

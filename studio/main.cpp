@@ -18,7 +18,8 @@
 
 namespace {
 
-// A short session in a scratch folder: start, write an input file, undo and redo it. Proves
+// A short session in a scratch folder: write an input file, undo and redo it, run the solver on
+// it and wait for it. Proves
 // that the program comes up and works on this display; the exit status says whether it did.
 int selfTest()
 {
@@ -28,7 +29,9 @@ int selfTest()
         return 1;
     }
     dzStudioWindow window(folder.path());
-    window.workspace().setProgressDelay(0);
+    dzRunSettings settings;
+    settings.solver = QStringLiteral("dzsolver --size 20");
+    window.setRunSettings(settings);
     window.show();
     QCoreApplication::processEvents();
 
@@ -47,13 +50,17 @@ int selfTest()
                             .arg(present ? QStringLiteral("missing") : QStringLiteral("there"),
                                  QLatin1String(when)));
     };
-    run(QStringLiteral("start p1"));
     run(QStringLiteral("writeinput p1"));
     expectFile(true, "after writeinput");
     window.undoActions()->undoAction()->trigger();
     expectFile(false, "after undo");
     window.undoActions()->redoAction()->trigger();
     expectFile(true, "after redo");
+    // A real run of the solver, waited for in the window.
+    run(QStringLiteral("start p1"));
+    run(QStringLiteral("wait p1"));
+    if (!QFileInfo::exists(folder.filePath(QStringLiteral("p1.out"))))
+        failures.append(QStringLiteral("the solver left no p1.out"));
     window.close();
 
     for (const QString &failure : failures)
@@ -84,6 +91,8 @@ int main(int argc, char **argv)
             QStringLiteral("Run a short session in a scratch folder, then quit; the exit status "
                            "tells whether it worked."));
     cli.addOption(workdirOption);
+    for (const QCommandLineOption &option : dzRunSettings::options())
+        cli.addOption(option);
     cli.addOption(selfTestOption);
     cli.process(app);
 
@@ -96,7 +105,14 @@ int main(int argc, char **argv)
                      workdir.toLocal8Bit().constData());
         return 2;
     }
+    dzRunSettings settings;
+    QString problem;
+    if (!settings.load(workdir, cli, &problem)) {
+        std::fprintf(stderr, "dzstudio: %s\n", problem.toLocal8Bit().constData());
+        return 2;
+    }
     dzStudioWindow window(workdir);
+    window.setRunSettings(settings);
     window.show();
     return app.exec();
 }

@@ -4,10 +4,10 @@
 
 bool dzStartCommand::execute(bool)
 {
-    return check() && m_workspace->startProcess(processName());
+    return check() && m_workspace->startProcess(processName(), &m_snapshot);
 }
 
 bool dzStartCommand::undo()
 {
-    return m_workspace->removeProcess(processName());
+    return m_workspace->undoStart(processName(), m_snapshot);
 }

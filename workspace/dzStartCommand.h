@@ -2,14 +2,19 @@
 #define DZSTARTCOMMAND_H
 
 #include "dzProcessCommand.h"
+#include "dzWorkspace.h"
 
-/// start, run, begin: starts a process; undo removes it.
+/// start, run, begin: runs the solver on a process's input; undo stops the run and removes
+/// what it wrote.
 class dzStartCommand : public dzProcessCommand
 {
 public:
     using dzProcessCommand::dzProcessCommand;
     bool execute(bool flag) override;
     bool undo() override;
+
+private:
+    dzWorkspace::StartSnapshot m_snapshot;
 };
 
 #endif // DZSTARTCOMMAND_H

@@ -9,5 +9,5 @@ bool dzWaitCommand::execute(bool)
 
 bool dzWaitCommand::undo()
 {
-    return m_workspace->resetProcess(processName());
+    return true;
 }

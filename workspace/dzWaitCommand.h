@@ -3,7 +3,8 @@
 
 #include "dzProcessCommand.h"
 
-/// wait: waits until a process has finished; undo sets it running again.
+/// wait: returns when a process's run has ended; it fails when the run failed. Its undo changes
+/// nothing, as the wait changed nothing.
 class dzWaitCommand : public dzProcessCommand
 {
 public:

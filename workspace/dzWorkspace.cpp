@@ -1,13 +1,24 @@
 #include "dzWorkspace.h"
 
+#include "dzLocalRunner.h"
+#include "dzSlurmRunner.h"
 #include "dzWorkFolder.h"
 
 #include <dzPublisher.h>
 
 #include <QCommandLineOption>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
+
+#include <cstring>
 
 using namespace dzCommand;
 
@@ -48,6 +59,24 @@ dzWorkspace::dzWorkspace(const QString &workdir, dzPublisher *publisher)
     : m_publisher(publisher)
     , m_workdir(workdir)
 { }
+
+dzWorkspace::~dzWorkspace()
+{
+    // The handlers point here; a run that ends from now on tells no one.
+    for (dzRunner *runner : {m_local.get(), m_slurm.get()}) {
+        if (runner) {
+            runner->setChangeHandler(nullptr);
+            runner->setOutputHandler(nullptr);
+        }
+    }
+    const QStringList going = activeLocalRuns();
+    for (const QString &name : going) {
+        m_local->stop(name, nullptr);
+        m_processes[name].state = dzRunner::Cancelled;
+    }
+    if (!going.isEmpty())
+        save();
+}
 
 void dzWorkspace::report(const QString &text, e_MessageType kind)
 {
@@ -100,90 +129,225 @@ bool dzWorkspace::closeObject(const QString &objectType, const QString &typedPat
     return false;
 }
 
-bool dzWorkspace::startProcess(const QString &name)
+QString dzWorkspace::stateName(dzRunner::State state)
 {
-    const auto it = m_processes.constFind(name);
-    if (it != m_processes.constEnd()) {
-        report(it->finished
-                       ? QStringLiteral(
-                                 "process %1 has finished; clean it up before starting it again")
-                                 .arg(quoted(name))
-                       : QStringLiteral("process %1 is running already").arg(quoted(name)),
-               Error);
-        return false;
+    switch (state) {
+    case dzRunner::Written:
+        return QStringLiteral("written");
+    case dzRunner::Queued:
+        return QStringLiteral("queued");
+    case dzRunner::Running:
+        return QStringLiteral("running");
+    case dzRunner::Finished:
+        return QStringLiteral("finished");
+    case dzRunner::Failed:
+        return QStringLiteral("failed");
+    case dzRunner::Cancelled:
+        return QStringLiteral("cancelled");
     }
-    m_processes.insert(name, Process());
-    report(QStringLiteral("started process ") + quoted(name), Information);
-    return true;
+    return QString();
 }
 
-bool dzWorkspace::removeProcess(const QString &name)
+namespace {
+
+QString endOf(int exitCode, int signal)
 {
-    if (!m_processes.remove(name))
-        return false;
-    report(QStringLiteral("removed process ") + quoted(name), Information);
-    return true;
+    if (signal != 0) {
+        const char *name = ::strsignal(signal);
+        return QStringLiteral("killed by signal %1%2")
+                .arg(signal)
+                .arg(name ? QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(name)) : QString());
+    }
+    return QStringLiteral("exit status %1").arg(exitCode);
 }
 
-bool dzWorkspace::waitForProcess(const QString &name)
+} // namespace
+
+QString dzWorkspace::describe(const Process &process)
 {
-    Process *process = startedProcess(name);
-    if (!process)
-        return false;
-    if (process->finished) {
-        report(QStringLiteral("process %1 has finished already").arg(quoted(name)), Warning);
-        return false;
-    }
-    for (int percent = 0; percent <= 100; percent += 10) {
-        if (m_interrupted && m_interrupted()) {
-            report(QStringLiteral("waiting for process %1 was interrupted").arg(quoted(name)),
-                   Error);
-            return false;
+    QString text = stateName(process.state);
+    QStringList details;
+    if (!process.jobId.isEmpty())
+        details.append(QStringLiteral("job ") + process.jobId);
+    if (process.state == dzRunner::Running && process.progress >= 0)
+        details.append(QString::number(process.progress) + QLatin1Char('%'));
+    if (process.state == dzRunner::Failed)
+        details.append(process.reason.isEmpty() ? endOf(process.exitCode, process.signal)
+                                                : process.reason);
+    else if (!process.reason.isEmpty() && process.state != dzRunner::Finished)
+        details.append(process.reason);
+    if (!details.isEmpty())
+        text += QStringLiteral(" (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return text;
+}
+
+void dzWorkspace::setRunSettings(const dzRunSettings &settings)
+{
+    m_settings = settings;
+    if (auto *local = dynamic_cast<dzLocalRunner *>(m_local.get()))
+        local->setGracePeriod(settings.gracePeriod);
+    if (auto *slurm = dynamic_cast<dzSlurmRunner *>(m_slurm.get()))
+        slurm->setArguments(settings.partition, settings.sbatchArguments);
+}
+
+dzRunner *dzWorkspace::runner(const QString &scheduler)
+{
+    std::unique_ptr<dzRunner> &slot = scheduler == QLatin1String("slurm") ? m_slurm : m_local;
+    if (!slot) {
+        if (scheduler == QLatin1String("slurm")) {
+            auto *slurm = new dzSlurmRunner(m_workdir.absolutePath());
+            slurm->setArguments(m_settings.partition, m_settings.sbatchArguments);
+            slot.reset(slurm);
+        } else {
+            auto *local = new dzLocalRunner(m_workdir.absolutePath(),
+                                            m_settings.jobs > 0 ? m_settings.jobs
+                                                                : QThread::idealThreadCount());
+            local->setGracePeriod(m_settings.gracePeriod);
+            slot.reset(local);
         }
-        if (m_publisher)
-            m_publisher->sendProgress(percent);
-        if (m_progressDelay > 0 && percent < 100)
-            QThread::msleep(m_progressDelay);
+        slot->setChangeHandler([this](const QString &name) { runChanged(name); });
+        slot->setOutputHandler([this](const QString &name, const QByteArray &line, bool error) {
+            runOutput(name, line, error);
+        });
     }
-    process->finished = true;
-    report(QStringLiteral("process %1 has finished").arg(quoted(name)), Information);
-    return true;
+    return slot.get();
 }
 
-bool dzWorkspace::resetProcess(const QString &name)
+QString dzWorkspace::filePath(const QString &fileName) const
 {
-    const auto it = m_processes.find(name);
-    if (it == m_processes.end())
-        return false;
-    it->finished = false;
-    report(QStringLiteral("process %1 is running again").arg(quoted(name)), Information);
-    return true;
-}
-
-dzWorkspace::Process *dzWorkspace::startedProcess(const QString &name)
-{
-    const auto it = m_processes.find(name);
-    if (it == m_processes.end()) {
-        report(QStringLiteral("there is no process %1; start it first").arg(quoted(name)), Error);
-        return nullptr;
-    }
-    return &it.value();
+    return QDir::cleanPath(m_workdir.filePath(fileName));
 }
 
 QString dzWorkspace::inputFilePath(const QString &name) const
 {
-    return QDir::cleanPath(m_workdir.filePath(name + QStringLiteral(".inp")));
+    return filePath(name + QStringLiteral(".inp"));
 }
 
-bool dzWorkspace::writeInputFile(const QString &name, std::optional<QByteArray> *previous)
+void dzWorkspace::changed()
 {
-    Process *process = startedProcess(name);
-    if (!process)
-        return false;
+    if (m_onChange)
+        m_onChange();
+}
+
+void dzWorkspace::runOutput(const QString &name, const QByteArray &line, bool errorStream)
+{
+    const auto it = m_processes.find(name);
+    if (it == m_processes.end())
+        return;
+    const QString text = QString::fromUtf8(line);
+    const QRegularExpressionMatch match =
+            QRegularExpression(m_settings.progressPattern).match(text);
+    if (match.hasMatch()) {
+        bool ok = false;
+        const double percent = match.captured(1).toDouble(&ok);
+        if (ok) {
+            it->progress = qBound(0.0, percent, 100.0);
+            if (m_publisher && m_waitingFor == name && it->progress != m_shownProgress) {
+                m_shownProgress = it->progress;
+                m_publisher->sendProgress(it->progress);
+            }
+            changed();
+            // Shown as progress, not again as a line; the log keeps it.
+            return;
+        }
+    }
+    report(name + QStringLiteral(": ") + text, errorStream ? Warning : Information);
+}
+
+QSet<QString> dzWorkspace::filesOf(const QString &name) const
+{
+    QSet<QString> names;
+    const QStringList entries = m_workdir.entryList({name + QStringLiteral(".*")},
+                                                    QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries) {
+        if (dzWorkFolder(m_workdir.path()).entry(entry) == dzWorkFolder::RegularFile)
+            names.insert(entry);
+    }
+    return names;
+}
+
+void dzWorkspace::claimNewFiles(const QString &name)
+{
+    const auto it = m_processes.find(name);
+    if (it == m_processes.end() || !m_before.contains(name))
+        return;
+    const QSet<QString> before = m_before.value(name);
+    for (const QString &entry : filesOf(name)) {
+        const QString path = filePath(entry);
+        if (!before.contains(entry) && !it->files.contains(path))
+            it->files.append(path);
+    }
+}
+
+void dzWorkspace::runChanged(const QString &name)
+{
+    const auto it = m_processes.find(name);
+    if (it == m_processes.end())
+        return;
+    dzRunner *owner = it->scheduler == QLatin1String("slurm") ? m_slurm.get() : m_local.get();
+    if (!owner)
+        return;
+    const dzRunner::Status status = owner->status(name);
+    if (status.state == dzRunner::Written)
+        return;
+    it->state = status.state;
+    it->reason = status.reason;
+    it->exitCode = status.exitCode;
+    it->signal = status.signal;
+    if (!status.jobId.isEmpty())
+        it->jobId = status.jobId;
+    if (it->hasEnded()) {
+        if (it->state == dzRunner::Finished)
+            it->progress = 100;
+        claimNewFiles(name);
+    }
+    save();
+    changed();
+}
+
+QStringList dzWorkspace::solverCommand(const QString &name, QString *error) const
+{
+    QString line = m_settings.solver;
+    QStringList words;
+    if (line.trimmed().isEmpty()) {
+        words = QStringList {dzRunSettings::defaultSolver(), QStringLiteral("{input}")};
+    } else if (!dzRunSettings::splitCommand(line, &words) || words.isEmpty()) {
+        *error = QStringLiteral("the solver line %1 is not a command").arg(quoted(line));
+        return QStringList();
+    } else if (words.first() == QLatin1String("dzsolver")) {
+        // The project's own solver, wherever it is installed.
+        words.first() = dzRunSettings::defaultSolver();
+    }
+    // The run starts in the working folder, where the input is.
+    const QString input = name + QStringLiteral(".inp");
+    bool placed = false;
+    // Whole words only: a file name with spaces stays one argument.
+    for (int i = 1; i < words.size(); ++i) {
+        if (words.at(i) == QLatin1String("{input}")) {
+            words[i] = input;
+            placed = true;
+        } else if (words.at(i) == QLatin1String("{name}")) {
+            words[i] = name;
+            placed = true;
+        } else if (words.at(i) == QLatin1String("{workdir}")) {
+            words[i] = m_workdir.absolutePath();
+            placed = true;
+        }
+    }
+    if (!placed)
+        words.append(input);
+    return words;
+}
+
+bool dzWorkspace::writeInput(const QString &name, InputSnapshot *snapshot)
+{
     dzWorkFolder folder(m_workdir.path());
     const QString fileName = name + QStringLiteral(".inp");
     const QString path = inputFilePath(name);
-    previous->reset();
+    *snapshot = InputSnapshot();
+    const auto it = m_processes.constFind(name);
+    snapshot->defined = it == m_processes.constEnd();
+    snapshot->owned = !snapshot->defined && it->files.contains(path);
     if (folder.entry(fileName) != dzWorkFolder::Missing) {
         // Kept, so that undo can put back what the file held before.
         QByteArray old;
@@ -191,7 +355,7 @@ bool dzWorkspace::writeInputFile(const QString &name, std::optional<QByteArray> 
             report(folder.errorText(), Error);
             return false;
         }
-        *previous = old;
+        snapshot->previous = old;
     }
     QByteArray content =
             "# solver input of process " + name.toUtf8() + "\nprocess " + name.toUtf8() + '\n';
@@ -205,12 +369,332 @@ bool dzWorkspace::writeInputFile(const QString &name, std::optional<QByteArray> 
         report(folder.errorText(), Error);
         return false;
     }
-    if (!process->files.contains(path))
-        process->files.append(path);
+    Process &process = m_processes[name];
+    if (!process.files.contains(path))
+        process.files.append(path);
     m_written.insert(path, content);
     report(QStringLiteral("wrote %1 with %2 object(s)").arg(quoted(path)).arg(m_objects.size()),
            Information);
     return true;
+}
+
+bool dzWorkspace::writeInputFile(const QString &name, InputSnapshot *snapshot)
+{
+    const auto it = m_processes.constFind(name);
+    if (it != m_processes.constEnd() && it->isActive()) {
+        report(QStringLiteral("process %1 is running; wait for it or clean it up before writing "
+                              "its input again")
+                       .arg(quoted(name)),
+               Error);
+        return false;
+    }
+    const bool done = writeInput(name, snapshot);
+    if (done) {
+        save();
+        changed();
+    }
+    return done;
+}
+
+bool dzWorkspace::removeInputFile(const QString &name, const InputSnapshot &snapshot)
+{
+    dzWorkFolder folder(m_workdir.path());
+    const QString fileName = name + QStringLiteral(".inp");
+    const QString path = inputFilePath(name);
+    const auto it = m_processes.find(name);
+    const bool keep = changedOutside(path);
+    bool done = true;
+    if (keep) {
+        m_written.remove(path);
+    } else if (snapshot.previous) {
+        if (!folder.write(fileName, *snapshot.previous)) {
+            report(folder.errorText(), Error);
+            return false;
+        }
+        m_written.insert(path, *snapshot.previous);
+        report(QStringLiteral("restored %1").arg(quoted(path)), Information);
+    } else if (!folder.remove(fileName)) {
+        // The file is still there, so it stays the process's until it is gone.
+        report(folder.errorText(), Error);
+        done = false;
+    } else {
+        m_written.remove(path);
+        report(QStringLiteral("removed %1").arg(quoted(path)), Information);
+    }
+    if (done && it != m_processes.end()) {
+        // What the undo restored or kept is the process's only if it was before.
+        if (!snapshot.owned || keep)
+            it->files.removeAll(path);
+        if (snapshot.defined && it->state == dzRunner::Written && it->files.isEmpty())
+            m_processes.erase(it);
+    }
+    save();
+    changed();
+    return done;
+}
+
+bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
+{
+    *snapshot = StartSnapshot();
+    auto it = m_processes.find(name);
+    if (it != m_processes.end() && it->isActive()) {
+        report(QStringLiteral("process %1 is running already").arg(quoted(name)), Error);
+        return false;
+    }
+    if (it != m_processes.end() && it->hasEnded()) {
+        report(QStringLiteral("process %1 has ended (%2); clean it up before starting it again")
+                       .arg(quoted(name), describe(*it)),
+               Error);
+        return false;
+    }
+    QString problem;
+    const QStringList command = solverCommand(name, &problem);
+    if (command.isEmpty()) {
+        report(QStringLiteral("cannot start process %1: %2").arg(quoted(name), problem), Error);
+        return false;
+    }
+    dzWorkFolder folder(m_workdir.path());
+    const QString inputName = name + QStringLiteral(".inp");
+    // An input file that is there already, the user's own deck say, is used as it is.
+    const dzWorkFolder::Entry inputEntry = folder.entry(inputName);
+    if (inputEntry == dzWorkFolder::Other) {
+        QByteArray refused;
+        folder.read(inputName, &refused);
+        report(folder.errorText(), Error);
+        return false;
+    }
+    if (inputEntry == dzWorkFolder::Missing) {
+        InputSnapshot input;
+        if (!writeInput(name, &input))
+            return false;
+        snapshot->input = input;
+    }
+    it = m_processes.find(name);
+    if (it == m_processes.end()) {
+        snapshot->defined = true;
+        it = m_processes.insert(name, Process());
+    }
+    snapshot->files = it->files;
+    const QString logName = name + QStringLiteral(".log");
+    const QString logPath = filePath(logName);
+    if (folder.entry(logName) != dzWorkFolder::Missing && !it->files.contains(logPath)) {
+        QByteArray old;
+        if (!folder.read(logName, &old, 256 * 1024 * 1024)) {
+            report(folder.errorText(), Error);
+            undoStart(name, *snapshot);
+            return false;
+        }
+        snapshot->previousLog = old;
+    }
+    m_before.insert(name, filesOf(name));
+    m_before[name].remove(logName);
+    if (!folder.write(logName, QByteArray())) {
+        report(folder.errorText(), Error);
+        undoStart(name, *snapshot);
+        return false;
+    }
+    if (!it->files.contains(logPath))
+        it->files.append(logPath);
+    const QString scheduler = m_settings.scheduler;
+    it->scheduler = scheduler;
+    it->progress = -1;
+    it->jobId.clear();
+    it->reason.clear();
+    it->exitCode = 0;
+    it->signal = 0;
+    it->state = dzRunner::Queued;
+    if (!runner(scheduler)->start(name, command, logName, &problem)) {
+        report(QStringLiteral("cannot start process %1: %2").arg(quoted(name), problem), Error);
+        it = m_processes.find(name);
+        it->state = dzRunner::Written;
+        undoStart(name, *snapshot);
+        return false;
+    }
+    runChanged(name);
+    const Process &started = m_processes[name];
+    report(QStringLiteral("started process %1 (%2): %3")
+                   .arg(quoted(name), describe(started), QFileInfo(command.first()).fileName()),
+           Information);
+    return true;
+}
+
+bool dzWorkspace::stopRun(const QString &name)
+{
+    const auto it = m_processes.find(name);
+    if (it == m_processes.end() || it->scheduler.isEmpty())
+        return true;
+    dzRunner *owner = runner(it->scheduler);
+    QString problem;
+    const bool active = it->isActive();
+    if (!owner->stop(name, &problem)) {
+        report(QStringLiteral("cannot stop process %1: %2").arg(quoted(name), problem), Error);
+        return false;
+    }
+    runChanged(name);
+    if (active && m_processes.value(name).state == dzRunner::Cancelled)
+        report(QStringLiteral("stopped process %1").arg(quoted(name)), Information);
+    return true;
+}
+
+bool dzWorkspace::removeOwned(const QString &name, const QStringList &paths)
+{
+    dzWorkFolder folder(m_workdir.path());
+    for (const QString &path : paths) {
+        if (!folder.remove(QFileInfo(path).fileName())) {
+            report(folder.errorText(), Error);
+            return false;
+        }
+        m_written.remove(path);
+        // Only what is really gone leaves the record.
+        const auto it = m_processes.find(name);
+        if (it != m_processes.end())
+            it->files.removeAll(path);
+    }
+    return true;
+}
+
+bool dzWorkspace::undoStart(const QString &name, const StartSnapshot &snapshot)
+{
+    auto it = m_processes.find(name);
+    if (it == m_processes.end())
+        return false;
+    if (!stopRun(name))
+        return false;
+    it = m_processes.find(name);
+    claimNewFiles(name);
+    QStringList added;
+    for (const QString &path : qAsConst(it->files)) {
+        if (!snapshot.files.contains(path) && !(snapshot.input && path == inputFilePath(name)))
+            added.append(path);
+    }
+    if (!removeOwned(name, added))
+        return false;
+    dzWorkFolder folder(m_workdir.path());
+    if (snapshot.previousLog) {
+        folder.write(name + QStringLiteral(".log"), *snapshot.previousLog);
+    }
+    if (dzRunner *owner = it->scheduler.isEmpty() ? nullptr : runner(it->scheduler))
+        owner->forget(name);
+    it = m_processes.find(name);
+    it->state = dzRunner::Written;
+    it->scheduler.clear();
+    it->jobId.clear();
+    it->reason.clear();
+    it->progress = -1;
+    m_before.remove(name);
+    if (snapshot.input && !removeInputFile(name, *snapshot.input))
+        return false;
+    const auto left = m_processes.find(name);
+    if (snapshot.defined && left != m_processes.end() && left->state == dzRunner::Written
+        && left->files.isEmpty())
+        m_processes.erase(left);
+    report(QStringLiteral("took back the start of process %1").arg(quoted(name)), Information);
+    save();
+    changed();
+    return true;
+}
+
+bool dzWorkspace::reportEnd(const QString &name)
+{
+    const Process &process = m_processes[name];
+    if (process.state == dzRunner::Finished) {
+        report(QStringLiteral("process %1 has finished").arg(quoted(name)), Information);
+        return true;
+    }
+    if (process.state == dzRunner::Cancelled) {
+        report(QStringLiteral("process %1 was cancelled").arg(quoted(name)), Error);
+        return false;
+    }
+    report(QStringLiteral("process %1 failed: %2; its output is in %3")
+                   .arg(quoted(name),
+                        process.reason.isEmpty() ? endOf(process.exitCode, process.signal)
+                                                 : process.reason,
+                        quoted(filePath(name + QStringLiteral(".log")))),
+           Error);
+    return false;
+}
+
+bool dzWorkspace::waitForProcess(const QString &name)
+{
+    auto it = m_processes.find(name);
+    if (it == m_processes.end()) {
+        report(QStringLiteral("there is no process %1; start it first").arg(quoted(name)), Error);
+        return false;
+    }
+    if (it->state == dzRunner::Written) {
+        report(QStringLiteral("process %1 has not been started; start it first").arg(quoted(name)),
+               Error);
+        return false;
+    }
+    dzRunner *owner = runner(it->scheduler);
+    QString problem;
+    int interval = owner->update(&problem);
+    if (!problem.isEmpty()) {
+        report(problem, Error);
+        return false;
+    }
+    if (!m_processes[name].hasEnded()) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QElapsedTimer sinceUpdate;
+        sinceUpdate.start();
+        qint64 lastNote = 0;
+        bool interrupted = false;
+        m_waitingFor = name;
+        m_shownProgress = m_processes[name].progress;
+        if (m_publisher && m_shownProgress >= 0)
+            m_publisher->sendProgress(m_shownProgress);
+        QEventLoop loop;
+        QTimer tick;
+        tick.setInterval(50);
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            if (m_interrupted && m_interrupted()) {
+                interrupted = true;
+                loop.quit();
+                return;
+            }
+            if (interval >= 0 && sinceUpdate.elapsed() >= interval) {
+                interval = owner->update(&problem);
+                sinceUpdate.restart();
+                if (!problem.isEmpty()) {
+                    loop.quit();
+                    return;
+                }
+            }
+            const auto now = m_processes.constFind(name);
+            if (now == m_processes.constEnd() || now->hasEnded()) {
+                loop.quit();
+                return;
+            }
+            // Without progress lines, the time it has run shows that it is going.
+            if (now->progress < 0 && elapsed.elapsed() - lastNote >= 10000) {
+                lastNote = elapsed.elapsed();
+                report(QStringLiteral("process %1 is %2 for %3 s")
+                               .arg(quoted(name), stateName(now->state))
+                               .arg(lastNote / 1000),
+                       Information);
+            }
+        });
+        tick.start();
+        loop.exec();
+        m_waitingFor.clear();
+        if (interrupted) {
+            report(QStringLiteral("waiting for process %1 was interrupted; it goes on")
+                           .arg(quoted(name)),
+                   Error);
+            return false;
+        }
+        if (!problem.isEmpty()) {
+            report(problem, Error);
+            return false;
+        }
+        if (!m_processes.contains(name))
+            return false;
+    }
+    if (m_publisher && m_processes[name].state == dzRunner::Finished && m_shownProgress != 100)
+        m_publisher->sendProgress(100);
+    m_shownProgress = -1;
+    return reportEnd(name);
 }
 
 bool dzWorkspace::changedOutside(const QString &path)
@@ -230,54 +714,27 @@ bool dzWorkspace::changedOutside(const QString &path)
     return true;
 }
 
-bool dzWorkspace::removeInputFile(const QString &name, const std::optional<QByteArray> &previous)
-{
-    dzWorkFolder folder(m_workdir.path());
-    const QString fileName = name + QStringLiteral(".inp");
-    const QString path = inputFilePath(name);
-    const bool keep = changedOutside(path);
-    m_written.remove(path);
-    if (previous) {
-        if (keep)
-            return true;
-        if (!folder.write(fileName, *previous)) {
-            report(folder.errorText(), Error);
-            return false;
-        }
-        m_written.insert(path, *previous);
-        report(QStringLiteral("restored %1").arg(quoted(path)), Information);
-        return true;
-    }
-    const auto it = m_processes.find(name);
-    if (it != m_processes.end())
-        it->files.removeAll(path);
-    if (keep)
-        return true;
-    if (!folder.remove(fileName)) {
-        report(folder.errorText(), Error);
-        return false;
-    }
-    report(QStringLiteral("removed %1").arg(quoted(path)), Information);
-    return true;
-}
-
 bool dzWorkspace::cleanupProcess(const QString &name, ProcessSnapshot *snapshot)
 {
-    const auto it = m_processes.constFind(name);
-    if (it == m_processes.constEnd()) {
+    auto it = m_processes.find(name);
+    if (it == m_processes.end()) {
         report(QStringLiteral("there is no process %1 to clean up").arg(quoted(name)), Error);
         return false;
     }
+    if (!stopRun(name))
+        return false;
+    it = m_processes.find(name);
+    claimNewFiles(name);
     dzWorkFolder folder(m_workdir.path());
     ProcessSnapshot taken {*it, {}};
     // Everything is read before anything is removed, so that a refused file stops the clean-up
     // with all files still in place.
-    for (const QString &path : it->files) {
+    for (const QString &path : qAsConst(it->files)) {
         const QString fileName = QFileInfo(path).fileName();
         if (folder.entry(fileName) == dzWorkFolder::Missing)
             continue;
         QByteArray content;
-        if (!folder.read(fileName, &content)) {
+        if (!folder.read(fileName, &content, 256 * 1024 * 1024)) {
             report(folder.errorText(), Error);
             return false;
         }
@@ -293,12 +750,17 @@ bool dzWorkspace::cleanupProcess(const QString &name, ProcessSnapshot *snapshot)
         }
         m_written.remove(file.key());
     }
+    if (!it->scheduler.isEmpty())
+        runner(it->scheduler)->forget(name);
     *snapshot = taken;
     m_processes.remove(name);
+    m_before.remove(name);
     report(QStringLiteral("cleaned up process %1 (%2 file(s) removed)")
                    .arg(quoted(name))
                    .arg(snapshot->fileContents.size()),
            Information);
+    save();
+    changed();
     return true;
 }
 
@@ -316,17 +778,163 @@ bool dzWorkspace::restoreProcess(const QString &name, const ProcessSnapshot &sna
             return false;
         }
     }
+    Process process = snapshot.process;
+    process.files.clear();
     for (auto it = snapshot.fileContents.cbegin(); it != snapshot.fileContents.cend(); ++it) {
         if (!folder.write(QFileInfo(it.key()).fileName(), it.value())) {
             report(folder.errorText(), Error);
+            for (const QString &back : qAsConst(process.files))
+                folder.remove(QFileInfo(back).fileName());
             return false;
         }
+        process.files.append(it.key());
         m_written.insert(it.key(), it.value());
     }
-    m_processes.insert(name, snapshot.process);
+    // The clean-up stopped the run; it does not come back.
+    if (process.isActive())
+        process.state = dzRunner::Cancelled;
+    m_processes.insert(name, process);
     report(QStringLiteral("restored process %1 and %2 file(s)")
                    .arg(quoted(name))
                    .arg(snapshot.fileContents.size()),
            Information);
+    save();
+    changed();
+    return true;
+}
+
+QStringList dzWorkspace::activeLocalRuns() const
+{
+    return m_local ? m_local->active() : QStringList();
+}
+
+void dzWorkspace::stopLocalRuns()
+{
+    for (const QString &name : activeLocalRuns()) {
+        report(QStringLiteral("process %1 was still running; it is stopped").arg(quoted(name)),
+               Warning);
+        stopRun(name);
+    }
+}
+
+void dzWorkspace::updateRuns()
+{
+    QString problem;
+    if (m_slurm && !m_slurm->active().isEmpty())
+        m_slurm->update(&problem);
+}
+
+namespace {
+
+const char *const s_sessionFile = ".dzprocesses";
+
+} // namespace
+
+void dzWorkspace::save()
+{
+    if (!m_saving)
+        return;
+    QJsonArray list;
+    for (auto it = m_processes.cbegin(); it != m_processes.cend(); ++it) {
+        QJsonObject entry;
+        entry.insert(QStringLiteral("name"), it.key());
+        entry.insert(QStringLiteral("state"), stateName(it->state));
+        entry.insert(QStringLiteral("scheduler"), it->scheduler);
+        entry.insert(QStringLiteral("job"), it->jobId);
+        entry.insert(QStringLiteral("reason"), it->reason);
+        entry.insert(QStringLiteral("progress"), it->progress);
+        entry.insert(QStringLiteral("exit"), it->exitCode);
+        entry.insert(QStringLiteral("signal"), it->signal);
+        QJsonArray files;
+        for (const QString &path : it->files)
+            files.append(QFileInfo(path).fileName());
+        entry.insert(QStringLiteral("files"), files);
+        list.append(entry);
+    }
+    dzWorkFolder folder(m_workdir.path());
+    const QString name = QLatin1String(s_sessionFile);
+    if (list.isEmpty()) {
+        if (folder.entry(name) != dzWorkFolder::Missing)
+            folder.remove(name);
+        return;
+    }
+    if (!folder.write(name, QJsonDocument(list).toJson(QJsonDocument::Indented))) {
+        // Said once: the session goes on, only a later one will not know these runs.
+        m_saving = false;
+        report(folder.errorText() + QStringLiteral("; the processes are not saved"), Warning);
+    }
+}
+
+bool dzWorkspace::restoreSession()
+{
+    dzWorkFolder folder(m_workdir.path());
+    const QString name = QLatin1String(s_sessionFile);
+    if (folder.entry(name) == dzWorkFolder::Missing)
+        return true;
+    QByteArray content;
+    if (!folder.read(name, &content)) {
+        report(folder.errorText(), Error);
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(content, &parseError);
+    if (!document.isArray()) {
+        report(QStringLiteral("%1 is not a list of processes (%2); it is left alone")
+                       .arg(quoted(folder.path(name)), parseError.errorString()),
+               Error);
+        m_saving = false;
+        return false;
+    }
+    const QRegularExpression processName(QStringLiteral("^[a-zA-Z][a-zA-Z0-9_-]*$"));
+    int count = 0;
+    for (const QJsonValue &value : document.array()) {
+        const QJsonObject entry = value.toObject();
+        const QString processNameText = entry.value(QStringLiteral("name")).toString();
+        if (!processName.match(processNameText).hasMatch() || m_processes.contains(processNameText))
+            continue;
+        Process process;
+        const QString state = entry.value(QStringLiteral("state")).toString();
+        for (dzRunner::State s : {dzRunner::Written, dzRunner::Queued, dzRunner::Running,
+                                  dzRunner::Finished, dzRunner::Failed, dzRunner::Cancelled}) {
+            if (stateName(s) == state)
+                process.state = s;
+        }
+        process.scheduler = entry.value(QStringLiteral("scheduler")).toString();
+        process.jobId = entry.value(QStringLiteral("job")).toString();
+        process.reason = entry.value(QStringLiteral("reason")).toString();
+        process.progress = entry.value(QStringLiteral("progress")).toDouble(-1);
+        process.exitCode = entry.value(QStringLiteral("exit")).toInt();
+        process.signal = entry.value(QStringLiteral("signal")).toInt();
+        for (const QJsonValue &file : entry.value(QStringLiteral("files")).toArray()) {
+            const QString fileName = file.toString();
+            // Only files of its own name inside the folder; a changed list steers nothing else.
+            if (fileName.startsWith(processNameText + QLatin1Char('.'))
+                && !fileName.contains(QLatin1Char('/')))
+                process.files.append(filePath(fileName));
+        }
+        const bool slurm = process.scheduler == QLatin1String("slurm");
+        if (process.isActive() && !slurm) {
+            process.state = dzRunner::Cancelled;
+            process.reason = QStringLiteral("the program that ran it has ended");
+        }
+        m_processes.insert(processNameText, process);
+        if (slurm && process.isActive()) {
+            if (!runner(QStringLiteral("slurm"))
+                         ->adopt(processNameText, process.jobId,
+                                 processNameText + QStringLiteral(".log"))) {
+                m_processes[processNameText].state = dzRunner::Failed;
+                m_processes[processNameText].reason =
+                        QStringLiteral("job %1 cannot be watched").arg(process.jobId);
+            }
+        }
+        ++count;
+    }
+    if (count > 0)
+        report(QStringLiteral("%1 process(es) of an earlier session in %2")
+                       .arg(count)
+                       .arg(quoted(m_workdir.path())),
+               Information);
+    updateRuns();
+    changed();
     return true;
 }

@@ -1,26 +1,34 @@
 #ifndef DZWORKSPACE_H
 #define DZWORKSPACE_H
 
+#include "dzRunSettings.h"
+#include "dzRunner.h"
+
 #include <dzVocabulary.h>
 
 #include <QDir>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCommandLineOption;
+class dzLocalRunner;
 
 namespace dzCommand {
 class dzPublisher;
 }
 
-/// The state that the commands work on: the objects opened from files, the simulated processes
-/// and the solver input files they write into the working folder. Every operation reports what it
-/// did, or why it could not, through the publisher it was given (which it does not own), and
-/// answers with a bool; it never prints.
+/// The state that the commands work on: the objects opened from files, the processes with their
+/// runs (on this machine or a Slurm cluster, through a dzRunner) and the files they write into the
+/// working folder. A process owns only the files that it created there and still holds; only
+/// those are ever removed. Every operation reports what it did, or why it could not, through the
+/// publisher it was given (which it does not own), and answers with a bool; it never prints.
+/// The processes are saved in the working folder, so that a later session knows their runs.
 class dzWorkspace
 {
 public:
@@ -31,11 +39,27 @@ public:
         QString path;
         QString unitSystem;
     };
-    /// A started process and the files it has written.
+    /// A process: its run's state and the files it owns.
     struct Process
     {
-        bool finished = false;
+        dzRunner::State state = dzRunner::Written;
+        /// The scheduler of its run ("local" or "slurm"), once started.
+        QString scheduler;
+        QString jobId;
+        /// Why a queued run waits, or why a run failed without an exit status.
+        QString reason;
+        /// The last percentage the solver printed, or -1.
+        double progress = -1;
+        int exitCode = 0;
+        int signal = 0;
+        /// The files it owns, as paths in the working folder.
         QStringList files;
+        bool isActive() const { return state == dzRunner::Queued || state == dzRunner::Running; }
+        bool hasEnded() const
+        {
+            return state == dzRunner::Finished || state == dzRunner::Failed
+                    || state == dzRunner::Cancelled;
+        }
     };
     /// What a clean-up takes away, so that its undo can put it back.
     struct ProcessSnapshot
@@ -43,9 +67,33 @@ public:
         Process process;
         QMap<QString, QByteArray> fileContents;
     };
+    /// What writing an input file changed, so that its undo can put it back.
+    struct InputSnapshot
+    {
+        /// What the file held before, if there was one.
+        std::optional<QByteArray> previous;
+        /// Whether the process owned the file before.
+        bool owned = false;
+        /// Whether the write defined the process.
+        bool defined = false;
+    };
+    /// What a start changed, so that its undo can take it back.
+    struct StartSnapshot
+    {
+        /// The input file, when the start wrote it.
+        std::optional<InputSnapshot> input;
+        /// The files the process owned before.
+        QStringList files;
+        /// A log that was there before and not the process's, put back by the undo.
+        std::optional<QByteArray> previousLog;
+        /// Whether the start defined the process.
+        bool defined = false;
+    };
 
     /// Works in the folder workdir and reports through publisher, which must outlive it.
     dzWorkspace(const QString &workdir, dzCommand::dzPublisher *publisher);
+    /// Stops the local runs that are still going; Slurm jobs go on.
+    ~dzWorkspace();
 
     /// The object types that open takes.
     static const QStringList &objectTypes();
@@ -57,23 +105,45 @@ public:
     static QString quoted(const QString &text);
     /// The programs' --workdir option: the folder to work in, by default the current one.
     static QCommandLineOption workdirOption();
+    /// A state as \\processes and the Workspace dock show it: "written", "queued", ...
+    static QString stateName(dzRunner::State state);
+    /// One line on a process: its state with job id, reason, progress or exit status.
+    static QString describe(const Process &process);
 
     /// Called while a long operation runs; when it answers true the operation stops and fails.
     void setInterruptCheck(std::function<bool()> check) { m_interrupted = std::move(check); }
-    /// Waits this long between progress steps (0: none), so that progress can be watched.
+    /// Kept for the programs' slow progress display; runs take the time they take.
     void setProgressDelay(int milliseconds) { m_progressDelay = milliseconds; }
+    /// How and where runs go; runs already going keep theirs.
+    void setRunSettings(const dzRunSettings &settings);
+    const dzRunSettings &runSettings() const { return m_settings; }
+    /// Called after any process has changed (state, progress, files), for a live view.
+    void setChangeHandler(std::function<void()> handler) { m_onChange = std::move(handler); }
+    /// Takes over the processes that an earlier session saved in the working folder; their Slurm
+    /// jobs are watched again. False after an Error when the saved list cannot be read.
+    bool restoreSession();
+    /// The names of local runs that are queued or going (they stop with the program).
+    QStringList activeLocalRuns() const;
+    /// Stops every local run that is queued or going, with a Warning for each.
+    void stopLocalRuns();
+    /// Brings the runs' states up to date (a scheduler query at most), as a view may ask.
+    void updateRuns();
 
     bool openObject(const QString &objectType, const QString &path, const QString &unitSystem);
     bool closeObject(const QString &objectType, const QString &path);
-    bool startProcess(const QString &name);
-    bool removeProcess(const QString &name);
+    /// Runs the solver on the process's input, writing the input first when there is none.
+    bool startProcess(const QString &name, StartSnapshot *snapshot);
+    /// Undoes startProcess: stops the run and removes what it wrote.
+    bool undoStart(const QString &name, const StartSnapshot &snapshot);
+    /// Returns when the run has ended, publishing its progress; false when it failed or the
+    /// wait was interrupted (the run goes on).
     bool waitForProcess(const QString &name);
-    bool resetProcess(const QString &name);
-    /// Writes the input file of a process; previous receives what the file held before, if any.
-    bool writeInputFile(const QString &name, std::optional<QByteArray> *previous);
-    /// Undoes writeInputFile: puts previous back, or removes the file when there was none.
-    bool removeInputFile(const QString &name, const std::optional<QByteArray> &previous);
-    /// Removes a process and its files; snapshot receives what restoreProcess needs.
+    /// Writes the input file of a process, defining the process if needed.
+    bool writeInputFile(const QString &name, InputSnapshot *snapshot);
+    /// Undoes writeInputFile: puts back what was there, or removes the file.
+    bool removeInputFile(const QString &name, const InputSnapshot &snapshot);
+    /// Stops the run and removes the process and the files it owns; snapshot receives what
+    /// restoreProcess needs.
     bool cleanupProcess(const QString &name, ProcessSnapshot *snapshot);
     bool restoreProcess(const QString &name, const ProcessSnapshot &snapshot);
 
@@ -85,19 +155,40 @@ public:
 private:
     void report(const QString &text, dzCommand::e_MessageType kind);
     QString inputFilePath(const QString &name) const;
-    // The process of that name, or null after an Error saying that there is none.
-    Process *startedProcess(const QString &name);
+    QString filePath(const QString &fileName) const;
     // True, after a Warning, when the file no longer holds what was last written to it.
     bool changedOutside(const QString &path);
+    bool writeInput(const QString &name, InputSnapshot *snapshot);
+    dzRunner *runner(const QString &scheduler);
+    QStringList solverCommand(const QString &name, QString *error) const;
+    void runChanged(const QString &name);
+    void runOutput(const QString &name, const QByteArray &line, bool errorStream);
+    // The files named NAME.something that have appeared since the run started become its own.
+    void claimNewFiles(const QString &name);
+    QSet<QString> filesOf(const QString &name) const;
+    bool stopRun(const QString &name);
+    bool removeOwned(const QString &name, const QStringList &paths);
+    bool reportEnd(const QString &name);
+    void save();
+    void changed();
 
     dzCommand::dzPublisher *m_publisher;
     QDir m_workdir;
     std::function<bool()> m_interrupted;
+    std::function<void()> m_onChange;
     int m_progressDelay = 0;
+    dzRunSettings m_settings;
     QVector<Object> m_objects;
     QMap<QString, Process> m_processes;
     // What was last written to each file, to tell whether someone else has changed it since.
     QMap<QString, QByteArray> m_written;
+    // The names NAME.* there were when each run started.
+    QMap<QString, QSet<QString>> m_before;
+    std::unique_ptr<dzRunner> m_local;
+    std::unique_ptr<dzRunner> m_slurm;
+    QString m_waitingFor;
+    double m_shownProgress = -1;
+    bool m_saving = true;
 };
 
 #endif // DZWORKSPACE_H

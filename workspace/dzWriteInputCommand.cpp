@@ -4,10 +4,10 @@
 
 bool dzWriteInputCommand::execute(bool)
 {
-    return check() && m_workspace->writeInputFile(processName(), &m_previous);
+    return check() && m_workspace->writeInputFile(processName(), &m_snapshot);
 }
 
 bool dzWriteInputCommand::undo()
 {
-    return m_workspace->removeInputFile(processName(), m_previous);
+    return m_workspace->removeInputFile(processName(), m_snapshot);
 }

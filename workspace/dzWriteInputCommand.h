@@ -2,12 +2,10 @@
 #define DZWRITEINPUTCOMMAND_H
 
 #include "dzProcessCommand.h"
+#include "dzWorkspace.h"
 
-#include <QByteArray>
-
-#include <optional>
-
-/// writeinput: writes the solver input file of a process; undo puts back what was there.
+/// writeinput: writes the solver input file of a process, defining the process; undo
+/// puts back what was there.
 class dzWriteInputCommand : public dzProcessCommand
 {
 public:
@@ -16,7 +14,7 @@ public:
     bool undo() override;
 
 private:
-    std::optional<QByteArray> m_previous;
+    dzWorkspace::InputSnapshot m_snapshot;
 };
 
 #endif // DZWRITEINPUTCOMMAND_H

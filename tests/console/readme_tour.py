@@ -20,5 +20,5 @@ subprocess.run(["rm", "-rf", work], check=True)
 run = subprocess.run(["bash", "-c", script], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                      text=True)
 actual = version + run.stdout
-if actual != expected or run.returncode != 1:
+if actual != expected or run.returncode != 0:
     sys.exit("the tour printed (status %d):\n%s\nexpected:\n%s" % (run.returncode, actual, expected))

@@ -10,6 +10,9 @@
 #   # setup: COMMAND   a shell command run in the folder before the program
 #   # limit: ULIMIT    ulimit options for the program only, such as -f 0
 #   # after: COMMAND   a shell command run afterwards; what it prints is compared too
+# Both folders get a dz.conf whose solver prints nothing and runs until it is stopped, so that a
+# run's state is the same on every machine; a setup command can replace or remove it (such as
+# solver=dzsolver --size 8, for a run that is waited for).
 set -u
 console=$1 session=$2 work=$3
 expected=${session%.dz}.expected
@@ -21,6 +24,7 @@ printf 'solid\n' >"my dir/a b.stp"
 printf 'solid\n' >part.stp
 printf '0 0 0\n' >path.traj
 printf 'E 210e9\n' >steel.mat
+printf 'solver=sh -c "exec sleep 600" {name}\n' | tee dz.conf >out/dz.conf
 
 header() { sed -n "s/^# $1: //p" "$session"; }
 args=$(header args)

@@ -18,6 +18,16 @@ os.makedirs(work)
 with open(os.path.join(work, "part.stp"), "w") as f:
     f.write("solid\n")
 
+
+def solver(line):
+    """The solver that the next session runs, through the working folder's dz.conf."""
+    with open(os.path.join(work, "dz.conf"), "w") as f:
+        f.write("solver=%s\n" % line)
+
+
+# Progress lines a second apart, so that the bar is seen moving while wait runs.
+solver("sh -c 'for p in 0 50 100; do echo \"progress: $p%\"; sleep 1; done' {name}")
+
 env = dict(os.environ, HOME=work, TERM="xterm")
 env.pop("NO_COLOR", None)
 
@@ -89,10 +99,11 @@ child.send("\\his\t")
 child.expect_exact("tory ")
 child.send("\r")
 child.expect_exact("dz> ")
+solver('sh -c "exec sleep 600" {name}')
 child.send("start job-7\r")
 child.expect_exact("dz> ")
-child.send("wait jo\t")
-child.expect_exact("b-7 ")
+child.send("wait job-\t")
+child.expect_exact("7 ")
 child.send("\x15")  # Ctrl-U drops the line
 child.send('open project "my\t')
 child.expect_exact("dir/")
@@ -105,9 +116,10 @@ child.send("exit\r")
 child.expect(pexpect.EOF)
 child.close()
 
-# Ctrl-C drops the line being typed and gives a new prompt; the program goes on. Progress steps
-# of a second leave the interrupt below ample time to arrive while wait runs.
-child = start({"DZCONSOLE_PROGRESS_DELAY": "1000"})
+# Ctrl-C drops the line being typed and gives a new prompt; the program goes on. The solver
+# reports no progress after its first line, so the interrupt below arrives while wait runs.
+solver('sh -c "echo progress: 0%; exec sleep 600" {name}')
+child = start()
 child.send("start dropped")
 child.expect_exact("dropped")
 child.sendintr()
@@ -122,7 +134,7 @@ child.sendintr()
 child.expect_exact('waiting for process "kept" was interrupted')
 child.expect_exact("dz> ")
 child.send("\\processes\r")
-child.expect_exact("kept  running")
+child.expect(r"kept +running")
 child.expect_exact("dz> ")
 # A group shows in the prompt until it ends.
 child.send("\\begin\r")
@@ -145,8 +157,6 @@ child.send('open project "caf\u00e9.stp"\r')
 child.expect_exact('opened project "caf\u00e9.stp"')
 child.expect_exact("dz> ")
 # An undo keeps an input file that was changed since it was written.
-child.send("start edited\r")
-child.expect_exact("dz> ")
 child.send("writeinput edited\r")
 child.expect_exact("wrote")
 child.expect_exact("dz> ")

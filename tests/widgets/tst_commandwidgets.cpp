@@ -89,6 +89,11 @@ struct dzFixture
 
     dzFixture()
     {
+        // A solver that reports progress a few steps apart and is stopped with the workspace.
+        dzRunSettings settings;
+        settings.solver = QStringLiteral("sh -c 'for p in 0 10 20 30 40 50 60 70 80 90 100; do "
+                                         "echo \"progress: $p%\"; sleep 0.02; done' {name}");
+        workspace.setRunSettings(settings);
         dzCommandSet::install(&parser, &workspace, &program);
         parser.prependCommandConverter(new dzStuckConverter);
         processor.registerObserver(log);
@@ -175,17 +180,18 @@ void tst_CommandWidgets::enterRunsTheLine_data()
 
     QTest::newRow("success clears the line and becomes the undo step")
             << QStringList {QStringLiteral("start p1")} << QString()
-            << QStringLiteral("> start p1\nInformation: started process \"p1\"")
+            << QStringLiteral("> start p1\nInformation: wrote \"%1\" with 0 object(s)\n"
+                              "Information: started process \"p1\" (running): sh")
             << QStringLiteral("Undo start p1 (on) | Redo (off)");
     QTest::newRow("the step text is the trimmed line")
-            << QStringList {QStringLiteral("  start p1 "), QStringLiteral("writeinput p1")}
+            << QStringList {QStringLiteral("  writeinput p1 "), QStringLiteral("start p1")}
             << QString()
-            << QStringLiteral(">   start p1 \nInformation: started process \"p1\"\n"
-                              "> writeinput p1\nInformation: wrote \"%1\" with 0 object(s)")
-            << QStringLiteral("Undo writeinput p1 (on) | Redo (off)");
+            << QStringLiteral(">   writeinput p1 \nInformation: wrote \"%1\" with 0 object(s)\n"
+                              "> start p1\nInformation: started process \"p1\" (running): sh")
+            << QStringLiteral("Undo start p1 (on) | Redo (off)");
     QTest::newRow("a failing command keeps the line")
-            << QStringList {QStringLiteral("writeinput p9")} << QStringLiteral("writeinput p9")
-            << QStringLiteral("> writeinput p9\n"
+            << QStringList {QStringLiteral("wait p9")} << QStringLiteral("wait p9")
+            << QStringLiteral("> wait p9\n"
                               "Error: there is no process \"p9\"; start it first")
             << QStringLiteral("Undo (off) | Redo (off)");
     QTest::newRow("an unknown word keeps the line")

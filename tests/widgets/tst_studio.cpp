@@ -33,6 +33,14 @@ QString readFile(const QString &path)
                                           : QStringLiteral("(none)");
 }
 
+// A solver that prints nothing and runs until it is stopped.
+dzRunSettings quietSolver()
+{
+    dzRunSettings settings;
+    settings.solver = QStringLiteral("sh -c \"exec sleep 600\" {name}");
+    return settings;
+}
+
 // The workspace tree in one line: each top-level row with its children.
 QString workspaceRows(const QTreeWidget *tree)
 {
@@ -111,7 +119,7 @@ void tst_Studio::writeInputUndoRedo()
 {
     QTemporaryDir workdir;
     dzStudioWindow window(workdir.path());
-    window.workspace().setProgressDelay(0);
+    window.setRunSettings(quietSolver());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     const QString input = workdir.filePath(QStringLiteral("p1.inp"));
@@ -120,11 +128,11 @@ void tst_Studio::writeInputUndoRedo()
         QTest::keyClick(window.commandLine(), Qt::Key_Return);
     };
 
-    type(QStringLiteral("start p1"));
     type(QStringLiteral("writeinput p1"));
+    type(QStringLiteral("start p1"));
     QCOMPARE(readFile(input), QStringLiteral("# solver input of process p1\nprocess p1\n"));
     QCOMPARE(workspaceRows(window.workspaceView()),
-             QStringLiteral("Objects 0 | Processes 1 [p1: running, p1.inp]"));
+             QStringLiteral("Objects 0 | Processes 1 [p1: running, p1.inp, p1.log]"));
     QVERIFY(window.isWindowModified());
 
     QMenu *edit = nullptr;
@@ -133,19 +141,24 @@ void tst_Studio::writeInputUndoRedo()
             edit = menu->menu();
     }
     QVERIFY(edit);
-    QCOMPARE(edit->actions().first()->text(), QStringLiteral("Undo writeinput p1"));
-
-    // The standard shortcuts, with the focus in the command line.
-    QTest::keyClick(window.commandLine(), Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(!QFile::exists(input));
     QCOMPARE(edit->actions().first()->text(), QStringLiteral("Undo start p1"));
-    QCOMPARE(edit->actions().at(1)->text(), QStringLiteral("Redo writeinput p1"));
+
+    // The standard shortcuts, with the focus in the command line: undo stops the run.
+    QTest::keyClick(window.commandLine(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(QFile::exists(input));
+    QVERIFY(!QFile::exists(workdir.filePath(QStringLiteral("p1.log"))));
+    QCOMPARE(workspaceRows(window.workspaceView()),
+             QStringLiteral("Objects 0 | Processes 1 [p1: written, p1.inp]"));
+    QCOMPARE(edit->actions().first()->text(), QStringLiteral("Undo writeinput p1"));
+    QCOMPARE(edit->actions().at(1)->text(), QStringLiteral("Redo start p1"));
     QCOMPARE(window.historyView()->currentRow(), 1);
     QVERIFY(window.messageLog()->plainText().endsWith(
-            QStringLiteral("> Undo writeinput p1\nInformation: removed \"%1\"").arg(input)));
+            QStringLiteral("> Undo start p1\nInformation: stopped process \"p1\"\n"
+                           "Information: took back the start of process \"p1\"")));
 
     QTest::keySequence(window.commandLine(), QKeySequence::Redo);
-    QCOMPARE(readFile(input), QStringLiteral("# solver input of process p1\nprocess p1\n"));
+    QCOMPARE(workspaceRows(window.workspaceView()),
+             QStringLiteral("Objects 0 | Processes 1 [p1: running, p1.inp, p1.log]"));
     QCOMPARE(window.historyView()->currentRow(), 2);
 
     window.undoActions()->undoAction()->trigger();
@@ -175,7 +188,9 @@ void tst_Studio::pictures()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     dzStudioWindow window(QStringLiteral("runs"));
-    window.workspace().setProgressDelay(0);
+    dzRunSettings settings;
+    settings.solver = QStringLiteral("dzsolver --size 20");
+    window.setRunSettings(settings);
     window.resize(1100, 680);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -1,0 +1,220 @@
+#include "dzRunSettings.h"
+
+#include "dzWorkFolder.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+
+const char *const s_configFile = "dz.conf";
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QCommandLineOption option(const char *name, const char *description, const char *value)
+{
+    return QCommandLineOption(QLatin1String(name), QLatin1String(description),
+                              QLatin1String(value));
+}
+
+} // namespace
+
+QList<QCommandLineOption> dzRunSettings::options()
+{
+    return {
+            option("solver",
+                   "The solver's command line, run for each process; {input}, {name} and "
+                   "{workdir} stand for its input file, its name and the working folder (default: "
+                   "dzsolver {input}).",
+                   "\"program arg...\""),
+            option("jobs", "Local runs at once; more wait in a queue (default: the cores).", "n"),
+            option("scheduler", "Where processes run: local or slurm (default: local).", "name"),
+            option("partition", "The Slurm partition for the jobs (default: the cluster's).",
+                   "name"),
+            option("sbatch-args", "Further arguments for sbatch, as one line.", "\"arg...\""),
+            option("progress-pattern",
+                   "A regular expression for the solver's progress lines; its first group is the "
+                   "percentage (default: ^progress: *([0-9]+) *%).",
+                   "regexp"),
+    };
+}
+
+bool dzRunSettings::splitCommand(const QString &line, QStringList *words)
+{
+    words->clear();
+    QString word;
+    bool inWord = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('\'')) {
+            const int end = line.indexOf(QLatin1Char('\''), i + 1);
+            if (end < 0)
+                return false;
+            word += line.mid(i + 1, end - i - 1);
+            inWord = true;
+            i = end;
+        } else if (c == QLatin1Char('"')) {
+            inWord = true;
+            for (++i;; ++i) {
+                if (i >= line.size())
+                    return false;
+                const QChar d = line.at(i);
+                if (d == QLatin1Char('"'))
+                    break;
+                // Inside double quotes a backslash takes away the meaning of " and \ only.
+                if (d == QLatin1Char('\\') && i + 1 < line.size()
+                    && (line.at(i + 1) == QLatin1Char('"') || line.at(i + 1) == QLatin1Char('\\')))
+                    ++i;
+                word += line.at(i);
+            }
+        } else if (c == QLatin1Char('\\') && i + 1 < line.size()) {
+            word += line.at(++i);
+            inWord = true;
+        } else if (c.isSpace()) {
+            if (inWord)
+                words->append(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words->append(word);
+    return true;
+}
+
+bool dzRunSettings::set(const QString &key, const QString &value, QString *error)
+{
+    if (key == QLatin1String("solver")) {
+        QStringList words;
+        if (!splitCommand(value, &words)) {
+            *error = QStringLiteral("the solver line %1 leaves a quote open").arg(quoted(value));
+            return false;
+        }
+        solver = value;
+    } else if (key == QLatin1String("scheduler")) {
+        if (value != QLatin1String("local") && value != QLatin1String("slurm")) {
+            *error = QStringLiteral("the scheduler is local or slurm, not %1").arg(quoted(value));
+            return false;
+        }
+        scheduler = value;
+    } else if (key == QLatin1String("jobs")) {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < 1) {
+            *error = QStringLiteral("jobs takes a positive number, not %1").arg(quoted(value));
+            return false;
+        }
+        jobs = n;
+    } else if (key == QLatin1String("partition")) {
+        partition = value;
+    } else if (key == QLatin1String("sbatch-args")) {
+        if (!splitCommand(value, &sbatchArguments)) {
+            *error =
+                    QStringLiteral("the sbatch arguments %1 leave a quote open").arg(quoted(value));
+            return false;
+        }
+    } else if (key == QLatin1String("progress-pattern")) {
+        const QRegularExpression pattern(value);
+        if (!pattern.isValid() || pattern.captureCount() < 1) {
+            *error = QStringLiteral("the progress pattern %1 is not a regular expression with a "
+                                    "group for the percentage")
+                             .arg(quoted(value));
+            return false;
+        }
+        progressPattern = value;
+    } else if (key == QLatin1String("grace-period")) {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < 0) {
+            *error = QStringLiteral("grace-period takes milliseconds, not %1").arg(quoted(value));
+            return false;
+        }
+        gracePeriod = n;
+    } else {
+        *error = QStringLiteral("unknown key %1; the keys are solver, scheduler, jobs, partition, "
+                                "sbatch-args, progress-pattern and grace-period")
+                         .arg(quoted(key));
+        return false;
+    }
+    return true;
+}
+
+bool dzRunSettings::readConfig(const QString &workdir, QString *error)
+{
+    dzWorkFolder folder(workdir);
+    const QString name = QLatin1String(s_configFile);
+    if (folder.entry(name) == dzWorkFolder::Missing)
+        return true;
+    QByteArray content;
+    if (!folder.read(name, &content, 1024 * 1024)) {
+        *error = folder.errorText();
+        return false;
+    }
+    const QList<QByteArray> lines = content.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = QString::fromUtf8(lines.at(i)).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const int equals = line.indexOf(QLatin1Char('='));
+        QString problem;
+        if (equals <= 0)
+            problem = QStringLiteral("%1 is not key=value").arg(quoted(line));
+        else
+            set(line.left(equals).trimmed(), line.mid(equals + 1).trimmed(), &problem);
+        if (!problem.isEmpty()) {
+            *error = QStringLiteral("%1:%2: %3").arg(folder.path(name)).arg(i + 1).arg(problem);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool dzRunSettings::fromCommandLine(const QCommandLineParser &parser, QString *error)
+{
+    for (const QCommandLineOption &option : options()) {
+        const QString name = option.names().first();
+        if (!parser.isSet(name))
+            continue;
+        QString problem;
+        if (!set(name, parser.value(name), &problem)) {
+            *error = QStringLiteral("--%1: %2").arg(name, problem);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool dzRunSettings::load(const QString &workdir, const QCommandLineParser &parser, QString *error)
+{
+    return readConfig(workdir, error) && fromCommandLine(parser, error);
+}
+
+QString dzRunSettings::defaultSolver()
+{
+    const QString name = QStringLiteral("dzsolver" DZ_NAME_SUFFIX);
+    if (QCoreApplication::instance()) {
+        const QFileInfo beside(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
+        if (beside.isFile() && beside.isExecutable())
+            return beside.filePath();
+    }
+    const QString onPath = QStandardPaths::findExecutable(name);
+    if (!onPath.isEmpty())
+        return onPath;
+#ifdef DZ_BUILD_SOLVER
+    // Programs and tests that run from the build tree, before anything is installed.
+    if (QFileInfo(QStringLiteral(DZ_BUILD_SOLVER)).isExecutable())
+        return QStringLiteral(DZ_BUILD_SOLVER);
+#endif
+    return name;
+}
