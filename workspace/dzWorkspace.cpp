@@ -73,6 +73,7 @@ dzWorkspace::~dzWorkspace()
     for (const QString &name : going) {
         m_local->stop(name, nullptr);
         m_processes[name].state = dzRunner::Cancelled;
+        m_processes[name].reason = QStringLiteral("stopped as the program ended");
     }
     if (!going.isEmpty())
         save();
@@ -814,6 +815,11 @@ void dzWorkspace::stopLocalRuns()
         report(QStringLiteral("process %1 was still running; it is stopped").arg(quoted(name)),
                Warning);
         stopRun(name);
+        const auto it = m_processes.find(name);
+        if (it != m_processes.end() && it->state == dzRunner::Cancelled) {
+            it->reason = QStringLiteral("stopped as the program ended");
+            save();
+        }
     }
 }
 

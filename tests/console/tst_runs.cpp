@@ -1,0 +1,569 @@
+// Processes that really run on this machine: the commands over a workspace in a scratch folder,
+// with small shell scripts and dzsolver as solvers.
+
+#include <dzCommandSet.h>
+#include <dzLocalRunner.h>
+#include <dzProgramAble.h>
+#include <dzRunSettings.h>
+#include <dzWorkspace.h>
+
+#include <dzCommandAble.h>
+#include <dzCommandParser.h>
+#include <dzCommandProcessor.h>
+#include <dzObserverAble.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace dzCommand;
+
+namespace {
+
+class dzNoProgram : public dzProgramAble
+{
+public:
+    void exitProgram() override { }
+    void showHelp(const QString &) override { }
+    void showSyntax(const QString &) override { }
+    void listTokens(const QList<dzParser::dzToken> &) override { }
+};
+
+// What the commands published: every message as "kind: text", and the progress values.
+class dzRecorder : public dzObserverAble
+{
+public:
+    void receiveMessage(QString text, e_MessageType kind) override
+    {
+        static const char *const names[] = {"", "info", "warning", "error"};
+        messages.append(QLatin1String(names[kind]) + QStringLiteral(": ") + text);
+        longest = qMax(longest, int(text.size()));
+    }
+    void receiveProgress(double value) override { progress.append(value); }
+
+    QStringList messages;
+    QList<double> progress;
+    int longest = 0;
+};
+
+// A session over a working folder whose name holds a space, with the solver line given.
+struct dzSession
+{
+    QTemporaryDir root;
+    QString workdir = root.filePath(QStringLiteral("work dir"));
+    dzRecorder recorder;
+    dzNoProgram program;
+    dzCommandProcessor processor;
+    std::unique_ptr<dzWorkspace> workspace;
+    dzCommandParser parser;
+
+    explicit dzSession(const QString &solver, int jobs = 0)
+    {
+        QDir().mkpath(workdir);
+        processor.registerObserver(&recorder);
+        dzRunSettings settings;
+        settings.solver = solver;
+        settings.jobs = jobs;
+        settings.gracePeriod = 300;
+        open(settings);
+    }
+    ~dzSession() { processor.removeObserver(&recorder); }
+
+    void open(const dzRunSettings &settings)
+    {
+        workspace.reset(new dzWorkspace(workdir, &processor));
+        workspace->setRunSettings(settings);
+        parser = dzCommandParser();
+        dzCommandSet::install(&parser, workspace.get(), &program);
+    }
+
+    bool run(const QString &line)
+    {
+        std::unique_ptr<dzCommandAble> command(parser.parse(line));
+        if (!processor.execute(command.get(), true, line))
+            return false;
+        command.release();
+        return true;
+    }
+    // A script of the scratch folder, outside the working folder.
+    QString script(const QString &name, const QByteArray &body)
+    {
+        const QString path = root.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("#!/bin/sh\n" + body);
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+    QByteArray file(const QString &name) const
+    {
+        QFile f(QDir(workdir).filePath(name));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    bool exists(const QString &name) const { return QFile::exists(QDir(workdir).filePath(name)); }
+    dzWorkspace::Process process(const QString &name) const
+    {
+        return workspace->processes().value(name);
+    }
+    QString state(const QString &name) const
+    {
+        return workspace->processes().contains(name) ? dzWorkspace::describe(process(name))
+                                                     : QStringLiteral("none");
+    }
+    bool said(const QString &text) const
+    {
+        for (const QString &message : recorder.messages) {
+            if (message.contains(text))
+                return true;
+        }
+        return false;
+    }
+    QStringList files() const { return QDir(workdir).entryList(QDir::Files, QDir::Name); }
+};
+
+// No such process, or one that has ended and waits for its parent (in a container, the first
+// process may take its time to collect orphans).
+bool gone(int pid)
+{
+    if (::kill(pid, 0) != 0)
+        return errno == ESRCH;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+const char *const s_quiet = "sh -c \"exec sleep 600\" {name}";
+
+} // namespace
+
+class tst_Runs : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void dzsolverEndToEnd();
+    void failedRuns_data();
+    void failedRuns();
+    void solversThatCannotRun_data();
+    void solversThatCannotRun();
+    void withoutProgressLines();
+    void hangingRunIsStopped();
+    void waitInterruptedLeavesTheRun();
+    void floodStaysBounded();
+    void argumentsPassUnchanged();
+    void jobsQueue();
+    void undoOfStartStopsAndRemoves();
+    void ownsOnlyWhatItCreated();
+    void failedUndoKeepsTheRecord();
+    void laterSessionKnowsTheProcesses();
+    void configuration_data();
+    void configuration();
+    void splitting_data();
+    void splitting();
+};
+
+void tst_Runs::dzsolverEndToEnd()
+{
+    dzSession s(QStringLiteral("dzsolver --size 20"));
+    QVERIFY(s.run(QStringLiteral("writeinput job-1")));
+    QVERIFY(s.run(QStringLiteral("start job-1")));
+    QVERIFY(s.run(QStringLiteral("wait job-1")));
+    QCOMPARE(s.state(QStringLiteral("job-1")), QStringLiteral("finished"));
+    QVERIFY(s.file(QStringLiteral("job-1.out")).contains("process job-1\nplate \"\": top 100"));
+    QVERIFY(s.file(QStringLiteral("job-1.log")).contains("progress: 50%\n"));
+    QVERIFY(s.recorder.progress.contains(50.0));
+    QCOMPARE(s.recorder.progress.last(), 100.0);
+    QVERIFY(s.said(QStringLiteral("info: job-1: wrote job-1.out")));
+    // The progress lines show as progress, not again as messages.
+    QVERIFY(!s.said(QStringLiteral("job-1: progress:")));
+    QCOMPARE(s.files(),
+             (QStringList {QStringLiteral("job-1.inp"), QStringLiteral("job-1.log"),
+                           QStringLiteral("job-1.out")}));
+
+    // cleanup removes what the run wrote; undo puts it back.
+    QVERIFY(s.run(QStringLiteral("cleanup job-1")));
+    QCOMPARE(s.files(), QStringList());
+    s.processor.undoLast(1);
+    QCOMPARE(s.files().size(), 3);
+    QCOMPARE(s.state(QStringLiteral("job-1")), QStringLiteral("finished"));
+}
+
+void tst_Runs::failedRuns_data()
+{
+    QTest::addColumn<QString>("solver");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("exit status, standard error as a warning")
+            << QStringLiteral("sh -c 'echo broken >&2; exit 3' {name}") << QByteArray()
+            << QStringLiteral("failed (exit status 3)") << QStringLiteral("warning: j: broken");
+    QTest::newRow("killed by a signal")
+            << QStringLiteral("sh -c 'kill -KILL $$' {name}") << QByteArray()
+            << QStringLiteral("failed (killed by signal 9 (Killed))")
+            << QStringLiteral("error: process \"j\" failed: killed by signal 9");
+    QTest::newRow("dzsolver refuses a bad input")
+            << QStringLiteral("dzsolver --size 4")
+            << QByteArray("# solver input of process j\nprocess j\nwing \"a.stp\"\n")
+            << QStringLiteral("failed (exit status 2)")
+            << QStringLiteral("warning: j: dzsolver: j.inp:3: expected an object");
+}
+
+void tst_Runs::failedRuns()
+{
+    QFETCH(QString, solver);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, state);
+    QFETCH(QString, said);
+
+    dzSession s(solver);
+    if (!input.isEmpty()) {
+        QFile file(QDir(s.workdir).filePath(QStringLiteral("j.inp")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(input);
+    }
+    QVERIFY(s.run(QStringLiteral("start j")));
+    QVERIFY(!s.run(QStringLiteral("wait j")));
+    QCOMPARE(s.state(QStringLiteral("j")), state);
+    QVERIFY2(s.said(said), qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
+    QVERIFY(s.said(QStringLiteral("its output is in")));
+}
+
+void tst_Runs::solversThatCannotRun_data()
+{
+    QTest::addColumn<QString>("solver");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("missing") << QStringLiteral("/no/such/solver {input}")
+                             << QStringLiteral("the solver \"/no/such/solver\" does not exist");
+    QTest::newRow("not on PATH") << QStringLiteral("no-such-solver-of-dz")
+                                 << QStringLiteral("is not on PATH");
+    QTest::newRow("not executable")
+            << QStringLiteral("NOEXEC") << QStringLiteral("is not an executable file");
+    QTest::newRow("an open quote")
+            << QStringLiteral("solver \"a b") << QStringLiteral("is not a command");
+}
+
+void tst_Runs::solversThatCannotRun()
+{
+    QFETCH(QString, solver);
+    QFETCH(QString, said);
+
+    dzSession s {QString()};
+    QString line = solver;
+    if (solver == QLatin1String("NOEXEC")) {
+        line = s.script(QStringLiteral("plain"), "exit 0\n");
+        QFile::setPermissions(line, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    dzRunSettings settings;
+    settings.solver = line;
+    s.workspace->setRunSettings(settings);
+    QVERIFY(!s.run(QStringLiteral("start j")));
+    QVERIFY2(s.said(QStringLiteral("error: cannot start process \"j\": ") + QString())
+                     && s.said(said),
+             qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
+    // Nothing is left of the attempt: no process, no input or log file.
+    QCOMPARE(s.state(QStringLiteral("j")), QStringLiteral("none"));
+    QCOMPARE(s.files(), QStringList());
+}
+
+void tst_Runs::withoutProgressLines()
+{
+    dzSession s(QStringLiteral("sh -c 'sleep 0.3; echo done' {name}"));
+    QVERIFY(s.run(QStringLiteral("start j")));
+    QVERIFY(s.run(QStringLiteral("wait j")));
+    QCOMPARE(s.recorder.progress, QList<double> {100.0});
+    QVERIFY(s.said(QStringLiteral("info: j: done")));
+}
+
+void tst_Runs::hangingRunIsStopped()
+{
+    // A solver that ignores SIGTERM, and a child of it: both go after the grace period.
+    dzSession s {QString()};
+    const QString pids = s.root.filePath(QStringLiteral("pids"));
+    dzRunSettings settings;
+    settings.solver = QStringLiteral("sh -c 'trap \"\" TERM; sleep 600 & echo $$ $! >\"$0\"; "
+                                     "while :; do sleep 0.05; done' ")
+            + pids;
+    settings.gracePeriod = 200;
+    s.workspace->setRunSettings(settings);
+    QVERIFY(s.run(QStringLiteral("start j")));
+    QTRY_VERIFY(QFile(pids).size() > 0);
+    QFile file(pids);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> ids = file.readAll().trimmed().split(' ');
+    QCOMPARE(ids.size(), 2);
+    QVERIFY(s.run(QStringLiteral("cleanup j")));
+    QVERIFY(s.said(QStringLiteral("info: stopped process \"j\"")));
+    for (const QByteArray &id : ids)
+        QTRY_VERIFY2(gone(id.toInt()), id.constData());
+    QCOMPARE(s.files(), QStringList());
+    // Its undo puts the files back; the run stays stopped.
+    s.processor.undoLast(1);
+    QCOMPARE(s.state(QStringLiteral("j")), QStringLiteral("cancelled"));
+    QCOMPARE(s.files(), (QStringList {QStringLiteral("j.inp"), QStringLiteral("j.log")}));
+}
+
+void tst_Runs::waitInterruptedLeavesTheRun()
+{
+    dzSession s {QLatin1String(s_quiet)};
+    QVERIFY(s.run(QStringLiteral("start j")));
+    QElapsedTimer clock;
+    clock.start();
+    s.workspace->setInterruptCheck([&] { return clock.elapsed() > 200; });
+    QVERIFY(!s.run(QStringLiteral("wait j")));
+    QVERIFY(s.said(QStringLiteral("error: waiting for process \"j\" was interrupted; it goes on")));
+    QCOMPARE(s.state(QStringLiteral("j")), QStringLiteral("running"));
+    QCOMPARE(s.workspace->activeLocalRuns(), QStringList {QStringLiteral("j")});
+    s.workspace->stopLocalRuns();
+    QCOMPARE(s.state(QStringLiteral("j")),
+             QStringLiteral("cancelled (stopped as the program ended)"));
+    QVERIFY(s.said(QStringLiteral("warning: process \"j\" was still running; it is stopped")));
+}
+
+void tst_Runs::floodStaysBounded()
+{
+    // 20 MB without a line end: kept whole in the log, shown in pieces of bounded size.
+    dzSession s(QStringLiteral("sh -c 'head -c 20000000 /dev/zero | tr \"\\\\0\" x' {name}"));
+    QVERIFY(s.run(QStringLiteral("start j")));
+    QVERIFY(s.run(QStringLiteral("wait j")));
+    QCOMPARE(QFileInfo(QDir(s.workdir).filePath(QStringLiteral("j.log"))).size(), 20000000);
+    QVERIFY2(s.recorder.longest <= dzLineSplitter::maxLine + 16,
+             qPrintable(QString::number(s.recorder.longest)));
+}
+
+void tst_Runs::argumentsPassUnchanged()
+{
+    dzSession s {QString()};
+    const QString echo =
+            s.script(QStringLiteral("echo args"), "for a; do printf '[%s]\\n' \"$a\"; done\n");
+    dzRunSettings settings;
+    settings.solver = QLatin1Char('"') + echo
+            + QStringLiteral("\" \"a b\" 'it'\\''s' \"say \\\"hi\\\"\" '$HOME' '*' {name} {input} "
+                             "{workdir} x{name}");
+    s.workspace->setRunSettings(settings);
+    QVERIFY(s.run(QStringLiteral("start j")));
+    QVERIFY(s.run(QStringLiteral("wait j")));
+    QCOMPARE(QString::fromUtf8(s.file(QStringLiteral("j.log"))),
+             QStringLiteral("[a b]\n[it's]\n[say \"hi\"]\n[$HOME]\n[*]\n[j]\n[j.inp]\n[%1]\n"
+                            "[x{name}]\n")
+                     .arg(QDir(s.workdir).absolutePath()));
+}
+
+void tst_Runs::jobsQueue()
+{
+    dzSession s(QStringLiteral("sh -c 'sleep 0.3' {name}"), 2);
+    for (const char *name : {"a", "b", "c"})
+        QVERIFY(s.run(QStringLiteral("start ") + QLatin1String(name)));
+    QCOMPARE(s.state(QStringLiteral("a")), QStringLiteral("running"));
+    QCOMPARE(s.state(QStringLiteral("b")), QStringLiteral("running"));
+    QCOMPARE(s.state(QStringLiteral("c")),
+             QStringLiteral("queued (waiting for one of 2 run(s) to end)"));
+    QVERIFY(s.run(QStringLiteral("wait c")));
+    for (const char *name : {"a", "b", "c"})
+        QCOMPARE(s.state(QLatin1String(name)), QStringLiteral("finished"));
+    // A queued run that is cleaned up never starts.
+    QVERIFY(s.run(QStringLiteral("cleanup a")));
+    QVERIFY(s.run(QStringLiteral("cleanup b")));
+    QVERIFY(s.run(QStringLiteral("cleanup c")));
+    QVERIFY(s.run(QStringLiteral("start a")));
+    QVERIFY(s.run(QStringLiteral("start b")));
+    QVERIFY(s.run(QStringLiteral("start c")));
+    QVERIFY(s.run(QStringLiteral("cleanup c")));
+    QVERIFY(s.run(QStringLiteral("wait b")));
+    QVERIFY(!s.workspace->processes().contains(QStringLiteral("c")));
+    QVERIFY(!s.exists(QStringLiteral("c.log")));
+}
+
+void tst_Runs::undoOfStartStopsAndRemoves()
+{
+    dzSession s {QString()};
+    dzRunSettings settings;
+    settings.solver = QStringLiteral("sh -c 'echo out >\"$0.out\"; exec sleep 600' {name}");
+    s.workspace->setRunSettings(settings);
+    QVERIFY(s.run(QStringLiteral("writeinput j")));
+    QVERIFY(s.run(QStringLiteral("start j")));
+    QTRY_VERIFY(s.exists(QStringLiteral("j.out")));
+    s.processor.undoLast(1);
+    QVERIFY(s.said(QStringLiteral("info: stopped process \"j\"")));
+    // What the run wrote is gone; the input, written before the start, stays.
+    QCOMPARE(s.files(), QStringList {QStringLiteral("j.inp")});
+    QCOMPARE(s.state(QStringLiteral("j")), QStringLiteral("written"));
+    QVERIFY(s.workspace->activeLocalRuns().isEmpty());
+    // A start that wrote the input takes it back too.
+    s.processor.undoLast(1);
+    QVERIFY(s.run(QStringLiteral("start k")));
+    s.processor.undoLast(1);
+    QCOMPARE(s.files(), QStringList());
+    QCOMPARE(s.state(QStringLiteral("k")), QStringLiteral("none"));
+}
+
+void tst_Runs::ownsOnlyWhatItCreated()
+{
+    // The user's own x.inp and x.log: a run uses the one and its undo puts the other back.
+    dzSession s(QStringLiteral("sh -c 'echo run' {name}"));
+    for (const char *name : {"x.inp", "x.log"}) {
+        QFile file(QDir(s.workdir).filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("mine\n");
+    }
+    QVERIFY(s.run(QStringLiteral("start x")));
+    QVERIFY(s.run(QStringLiteral("wait x")));
+    QCOMPARE(s.file(QStringLiteral("x.inp")), QByteArray("mine\n"));
+    QVERIFY(s.run(QStringLiteral("writeinput x")));
+    s.processor.undoLast(1);
+    QCOMPARE(s.file(QStringLiteral("x.inp")), QByteArray("mine\n"));
+    QVERIFY(!s.process(QStringLiteral("x"))
+                     .files.contains(
+                             QDir::cleanPath(QDir(s.workdir).filePath(QStringLiteral("x.inp")))));
+    QVERIFY(s.run(QStringLiteral("cleanup x")));
+    QCOMPARE(s.files(), QStringList {QStringLiteral("x.inp")});
+    QCOMPARE(s.file(QStringLiteral("x.inp")), QByteArray("mine\n"));
+
+    // The undo of a start puts back a log that was there before.
+    s.processor.undoLast(3);
+    QCOMPARE(s.file(QStringLiteral("x.log")), QByteArray("mine\n"));
+}
+
+void tst_Runs::failedUndoKeepsTheRecord()
+{
+    dzSession s {QLatin1String(s_quiet)};
+    QVERIFY(s.run(QStringLiteral("writeinput x")));
+    // The folder cannot be written, as on a read-only file system; root is refused through its
+    // file system user id.
+    const bool root = ::geteuid() == 0;
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(s.root.path(), readOnly | QFile::WriteOwner));
+    QVERIFY(QFile::setPermissions(s.workdir, readOnly));
+    if (root)
+        ::setfsuid(65534);
+    s.processor.undoLast(1);
+    if (root)
+        ::setfsuid(0);
+    QVERIFY(QFile::setPermissions(s.workdir,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY2(s.said(QStringLiteral("error: cannot remove \"") + s.workdir
+                    + QStringLiteral("/x.inp\": Permission denied")),
+             qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
+    QVERIFY(s.exists(QStringLiteral("x.inp")));
+    QCOMPARE(s.process(QStringLiteral("x")).files.size(), 1);
+    QVERIFY(s.run(QStringLiteral("cleanup x")));
+    QCOMPARE(s.files(), QStringList());
+}
+
+void tst_Runs::laterSessionKnowsTheProcesses()
+{
+    dzSession s {QLatin1String(s_quiet)};
+    QVERIFY(s.run(QStringLiteral("writeinput a")));
+    QVERIFY(s.run(QStringLiteral("start b")));
+    dzRunSettings settings;
+    settings.solver = QLatin1String(s_quiet);
+    // The program ends: its local run is stopped.
+    s.open(settings);
+    QVERIFY(s.workspace->restoreSession());
+    QCOMPARE(s.state(QStringLiteral("a")), QStringLiteral("written"));
+    QCOMPARE(s.state(QStringLiteral("b")),
+             QStringLiteral("cancelled (stopped as the program ended)"));
+    QVERIFY(s.run(QStringLiteral("cleanup b")));
+    QVERIFY(s.run(QStringLiteral("cleanup a")));
+    QCOMPARE(s.files(), QStringList());
+    // A saved list that someone has edited steers nothing outside the process's own files.
+    QFile saved(QDir(s.workdir).filePath(QStringLiteral(".dzprocesses")));
+    QVERIFY(saved.open(QIODevice::WriteOnly));
+    saved.write(R"([{"name": "c", "state": "written", "files": ["../victim", "d.inp", "c.x"]},
+                   {"name": "../e", "state": "written"}])");
+    saved.close();
+    s.open(settings);
+    QVERIFY(s.workspace->restoreSession());
+    QCOMPARE(s.workspace->processNames(), QStringList {QStringLiteral("c")});
+    QCOMPARE(s.process(QStringLiteral("c")).files,
+             QStringList {QDir::cleanPath(QDir(s.workdir).filePath(QStringLiteral("c.x")))});
+}
+
+void tst_Runs::configuration_data()
+{
+    QTest::addColumn<QByteArray>("conf");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("solver");
+
+    QTest::newRow("keys, comments, blank lines")
+            << QByteArray("# mine\n\nsolver = dzsolver --size 9\njobs=3\nscheduler=slurm\n")
+            << QString() << QStringLiteral("dzsolver --size 9");
+    QTest::newRow("no equals sign")
+            << QByteArray("solver=x\njobs 3\n")
+            << QStringLiteral("dz.conf:2: \"jobs 3\" is not key=value") << QString();
+    QTest::newRow("a bad number") << QByteArray("\njobs=zero\n")
+                                  << QStringLiteral("dz.conf:2: jobs takes a positive number")
+                                  << QString();
+    QTest::newRow("an unknown scheduler")
+            << QByteArray("scheduler=pbs\n")
+            << QStringLiteral("dz.conf:1: the scheduler is local or slurm, not \"pbs\"")
+            << QString();
+    QTest::newRow("an unknown key")
+            << QByteArray("colour=blue\n") << QStringLiteral("dz.conf:1: unknown key \"colour\"")
+            << QString();
+    QTest::newRow("a pattern without a group")
+            << QByteArray("progress-pattern=done\n")
+            << QStringLiteral("dz.conf:1: the progress pattern \"done\" is not") << QString();
+}
+
+void tst_Runs::configuration()
+{
+    QFETCH(QByteArray, conf);
+    QFETCH(QString, error);
+    QFETCH(QString, solver);
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("dz.conf")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(conf);
+    file.close();
+    dzRunSettings settings;
+    QString problem;
+    QCOMPARE(settings.readConfig(folder.path(), &problem), error.isEmpty());
+    QVERIFY2(problem.contains(error), qPrintable(problem));
+    if (error.isEmpty())
+        QCOMPARE(settings.solver, solver);
+}
+
+void tst_Runs::splitting_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("words");
+
+    QTest::newRow("spaces") << QStringLiteral("  a  b\tc ")
+                            << QStringList {QStringLiteral("a"), QStringLiteral("b"),
+                                            QStringLiteral("c")};
+    QTest::newRow("quotes join, empty words stay")
+            << QStringLiteral("a\" b\"'c d' \"\" ''")
+            << QStringList {QStringLiteral("a bc d"), QString(), QString()};
+    QTest::newRow("backslashes") << QStringLiteral("a\\ b \"\\\"\\\\\\n\" '\\'")
+                                 << QStringList {QStringLiteral("a b"), QStringLiteral("\"\\\\n"),
+                                                 QStringLiteral("\\")};
+    QTest::newRow("an open quote fails") << QStringLiteral("a 'b") << QStringList();
+}
+
+void tst_Runs::splitting()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, words);
+
+    QStringList split;
+    QCOMPARE(dzRunSettings::splitCommand(line, &split), !words.isEmpty());
+    if (!words.isEmpty())
+        QCOMPARE(split, words);
+}
+
+QTEST_GUILESS_MAIN(tst_Runs)
+#include "tst_runs.moc"
