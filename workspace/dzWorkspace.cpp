@@ -511,6 +511,8 @@ bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
         undoStart(name, *snapshot);
         return false;
     }
+    // What the runner wrote to submit the run (a batch script) is the process's from now on.
+    claimNewFiles(name);
     runChanged(name);
     const Process &started = m_processes[name];
     report(QStringLiteral("started process %1 (%2): %3")
@@ -855,6 +857,10 @@ void dzWorkspace::save()
         for (const QString &path : it->files)
             files.append(QFileInfo(path).fileName());
         entry.insert(QStringLiteral("files"), files);
+        // What was there when the run started, so that a later session knows what it created.
+        if (it->isActive() && m_before.contains(it.key()))
+            entry.insert(QStringLiteral("before"),
+                         QJsonArray::fromStringList(m_before.value(it.key()).values()));
         list.append(entry);
     }
     dzWorkFolder folder(m_workdir.path());
@@ -924,6 +930,12 @@ bool dzWorkspace::restoreSession()
             process.reason = QStringLiteral("the program that ran it has ended");
         }
         m_processes.insert(processNameText, process);
+        if (process.isActive() && entry.contains(QStringLiteral("before"))) {
+            QSet<QString> before;
+            for (const QJsonValue &file : entry.value(QStringLiteral("before")).toArray())
+                before.insert(file.toString());
+            m_before.insert(processNameText, before);
+        }
         if (slurm && process.isActive()) {
             if (!runner(QStringLiteral("slurm"))
                          ->adopt(processNameText, process.jobId,
