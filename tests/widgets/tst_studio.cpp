@@ -19,8 +19,11 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSet>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -84,6 +87,7 @@ private Q_SLOTS:
     void initTestCase();
     void startsReadyToType();
     void writeInputUndoRedo();
+    void staysLiveWhileWaiting();
     void pictures();
 
 private:
@@ -176,6 +180,74 @@ void tst_Studio::writeInputUndoRedo()
     // exit closes the window once the line is done.
     type(QStringLiteral("exit"));
     QTRY_VERIFY(!window.isVisible());
+}
+
+void tst_Studio::staysLiveWhileWaiting()
+{
+    QTemporaryDir workdir;
+    dzStudioWindow window(workdir.path());
+    dzRunSettings settings;
+    settings.solver =
+            QStringLiteral("sh -c 'echo started; echo \"progress: 30%\"; exec sleep 600' {name}");
+    settings.jobs = 1;
+    window.setRunSettings(settings);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const auto type = [&](const QString &text) {
+        QTest::keyClicks(window.commandLine(), text);
+        QTest::keyClick(window.commandLine(), Qt::Key_Return);
+    };
+    type(QStringLiteral("start p1"));
+    type(QStringLiteral("start p2"));
+    QCOMPARE(workspaceRows(window.workspaceView()),
+             QStringLiteral("Objects 0 | Processes 2 [p1: running, p1.inp, p1.log] "
+                            "[p2: queued (waiting for one of 1 run(s) to end), p2.inp, p2.log]"));
+    QVERIFY(!window.cancelButton()->isEnabled());
+
+    // While wait runs: the solver's lines in the log, progress in the bar and the dock, another
+    // line refused, and Escape stops the wait.
+    QStringList during;
+    // Should a check below fail, the wait still ends.
+    QTimer::singleShot(20000, &window, &dzStudioWindow::cancelCommand);
+    QTimer::singleShot(0, &window, [&] {
+        QTRY_VERIFY(window.progressBar()->value() == 30);
+        QTRY_VERIFY(workspaceRows(window.workspaceView()).contains(QLatin1String("running (30%)")));
+        during.append(QStringLiteral("busy %1, cancel %2")
+                              .arg(window.isBusy())
+                              .arg(window.cancelButton()->isEnabled()));
+        during.append(window.messageLog()->plainText().section(QLatin1Char('\n'), -1));
+        QTest::keyClick(window.commandLine(), Qt::Key_Return);
+        during.append(window.statusBar()->currentMessage().section(QLatin1Char(';'), 0, 0));
+        during.append(
+                QStringLiteral("undo %1").arg(window.undoActions()->undoAction()->isEnabled()));
+        QTest::keyClick(window.commandLine(), Qt::Key_Escape);
+    });
+    type(QStringLiteral("wait p1"));
+    QCOMPARE(during.join(QLatin1String(" | ")),
+             QStringLiteral("busy 1, cancel 1 | Information: p1: started | "
+                            "A command is running | undo 0"));
+    QVERIFY(window.messageLog()->plainText().endsWith(
+            QStringLiteral("Error: waiting for process \"p1\" was interrupted; it goes on")));
+    QVERIFY(!window.isBusy());
+    QCOMPARE(window.commandLine()->text(), QStringLiteral("wait p1"));
+    QCOMPARE(window.processor().count(), 2);
+    QCOMPARE(window.workspace().activeLocalRuns(),
+             (QStringList {QStringLiteral("p1"), QStringLiteral("p2")}));
+
+    // Quitting asks first; no keeps the window and the runs, yes stops them.
+    QStringList asked;
+    bool answer = false;
+    window.setQuitQuestion([&](const QStringList &runs) {
+        asked = runs;
+        return answer;
+    });
+    window.close();
+    QVERIFY(window.isVisible());
+    QCOMPARE(asked, (QStringList {QStringLiteral("p1"), QStringLiteral("p2")}));
+    answer = true;
+    window.close();
+    QVERIFY(!window.isVisible());
+    QVERIFY(window.workspace().activeLocalRuns().isEmpty());
 }
 
 void tst_Studio::pictures()
