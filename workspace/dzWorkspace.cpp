@@ -18,7 +18,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dzCommand;
 
@@ -58,7 +63,11 @@ QString dzWorkspace::expandedPath(const QString &path)
 dzWorkspace::dzWorkspace(const QString &workdir, dzPublisher *publisher)
     : m_publisher(publisher)
     , m_workdir(workdir)
-{ }
+{
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(1000);
+    QObject::connect(&m_saveTimer, &QTimer::timeout, &m_saveTimer, [this] { save(true); });
+}
 
 dzWorkspace::~dzWorkspace()
 {
@@ -75,8 +84,8 @@ dzWorkspace::~dzWorkspace()
         m_processes[name].state = dzRunner::Cancelled;
         m_processes[name].reason = QStringLiteral("stopped as the program ended");
     }
-    if (!going.isEmpty())
-        save();
+    if (!going.isEmpty() || m_unsaved)
+        save(true);
 }
 
 void dzWorkspace::report(const QString &text, e_MessageType kind)
@@ -129,6 +138,24 @@ bool dzWorkspace::closeObject(const QString &objectType, const QString &typedPat
     }
     return false;
 }
+
+class dzWorkspace::SaveBatch
+{
+public:
+    explicit SaveBatch(dzWorkspace *workspace)
+        : m_workspace(workspace)
+    {
+        ++m_workspace->m_batch;
+    }
+    ~SaveBatch()
+    {
+        if (--m_workspace->m_batch == 0 && m_workspace->m_unsaved)
+            m_workspace->save(m_workspace->m_urgent);
+    }
+
+private:
+    dzWorkspace *m_workspace;
+};
 
 QString dzWorkspace::stateName(dzRunner::State state)
 {
@@ -257,25 +284,101 @@ void dzWorkspace::runOutput(const QString &name, const QByteArray &line, bool er
 
 QSet<QString> dzWorkspace::filesOf(const QString &name) const
 {
+    // Straight from the folder's entries: this runs twice a run, in folders of many files.
     QSet<QString> names;
-    const QStringList entries = m_workdir.entryList({name + QStringLiteral(".*")},
-                                                    QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries) {
-        if (dzWorkFolder(m_workdir.path()).entry(entry) == dzWorkFolder::RegularFile)
-            names.insert(entry);
+    DIR *folder = ::opendir(QFile::encodeName(m_workdir.path()).constData());
+    if (!folder)
+        return names;
+    const QByteArray prefix = QFile::encodeName(name) + '.';
+    while (const dirent *entry = ::readdir(folder)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0)
+            continue;
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat status;
+            regular = ::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
+                    && S_ISREG(status.st_mode);
+        }
+        if (regular)
+            names.insert(QFile::decodeName(entry->d_name));
     }
+    ::closedir(folder);
     return names;
+}
+
+namespace {
+
+// Now, by the clock that stamps the files' times, in nanoseconds.
+qint64 fileClockNow()
+{
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The birth time of a regular file in nanoseconds, or -1 when it is not one or has none.
+qint64 bornAt(const QString &path)
+{
+    struct statx status;
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW,
+                STATX_TYPE | STATX_BTIME, &status)
+                != 0
+        || !(status.stx_mask & STATX_BTIME) || !S_ISREG(status.stx_mode))
+        return -1;
+    return qint64(status.stx_btime.tv_sec) * 1000000000 + status.stx_btime.tv_nsec;
+}
+
+} // namespace
+
+bool dzWorkspace::hasBirthTimes() const
+{
+    if (m_birthTimes < 0) {
+        struct statx status;
+        m_birthTimes = ::statx(AT_FDCWD, QFile::encodeName(m_workdir.path()).constData(), 0,
+                               STATX_BTIME, &status)
+                        == 0
+                && (status.stx_mask & STATX_BTIME);
+    }
+    return m_birthTimes > 0;
+}
+
+void dzWorkspace::noteRunStart(const QString &name, const QString &logName)
+{
+    // Where files carry birth times, a file born since the start is the run's; elsewhere the
+    // names there were at the start tell. The file clock ticks coarsely, so the times alone
+    // tell only when nothing has entered the folder since the clock's last tick, as its own
+    // time shows.
+    m_before.remove(name);
+    m_startedAt.remove(name);
+    if (hasBirthTimes()) {
+        const qint64 now = fileClockNow();
+        struct statx folder;
+        if (::statx(AT_FDCWD, QFile::encodeName(m_workdir.path()).constData(), 0, STATX_MTIME,
+                    &folder)
+                    == 0
+            && (folder.stx_mask & STATX_MTIME)
+            && qint64(folder.stx_mtime.tv_sec) * 1000000000 + folder.stx_mtime.tv_nsec < now) {
+            m_startedAt.insert(name, now);
+            return;
+        }
+    }
+    m_before.insert(name, filesOf(name));
+    m_before[name].remove(logName);
 }
 
 void dzWorkspace::claimNewFiles(const QString &name)
 {
     const auto it = m_processes.find(name);
-    if (it == m_processes.end() || !m_before.contains(name))
+    const bool byBirth = m_startedAt.contains(name);
+    if (it == m_processes.end() || (!byBirth && !m_before.contains(name)))
         return;
+    const qint64 started = m_startedAt.value(name);
     const QSet<QString> before = m_before.value(name);
     for (const QString &entry : filesOf(name)) {
         const QString path = filePath(entry);
-        if (!before.contains(entry) && !it->files.contains(path))
+        if (it->files.contains(path))
+            continue;
+        if (byBirth ? bornAt(path) >= started : !before.contains(entry))
             it->files.append(path);
     }
 }
@@ -301,8 +404,12 @@ void dzWorkspace::runChanged(const QString &name)
         if (it->state == dzRunner::Finished)
             it->progress = 100;
         claimNewFiles(name);
+        // The wait for it ends now, not at its next check.
+        if (m_waitLoop && m_waitingFor == name)
+            m_waitLoop->quit();
     }
-    save();
+    // A job id and state on a scheduler must outlive the program; a local run's can wait.
+    save(it->scheduler == QLatin1String("slurm"));
     changed();
 }
 
@@ -381,6 +488,7 @@ bool dzWorkspace::writeInput(const QString &name, InputSnapshot *snapshot)
 
 bool dzWorkspace::writeInputFile(const QString &name, InputSnapshot *snapshot)
 {
+    SaveBatch batch(this);
     const auto it = m_processes.constFind(name);
     if (it != m_processes.constEnd() && it->isActive()) {
         report(QStringLiteral("process %1 is running; wait for it or clean it up before writing "
@@ -399,6 +507,7 @@ bool dzWorkspace::writeInputFile(const QString &name, InputSnapshot *snapshot)
 
 bool dzWorkspace::removeInputFile(const QString &name, const InputSnapshot &snapshot)
 {
+    SaveBatch batch(this);
     dzWorkFolder folder(m_workdir.path());
     const QString fileName = name + QStringLiteral(".inp");
     const QString path = inputFilePath(name);
@@ -436,6 +545,7 @@ bool dzWorkspace::removeInputFile(const QString &name, const InputSnapshot &snap
 
 bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
 {
+    SaveBatch batch(this);
     *snapshot = StartSnapshot();
     auto it = m_processes.find(name);
     if (it != m_processes.end() && it->isActive()) {
@@ -487,10 +597,8 @@ bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
         }
         snapshot->previousLog = old;
     }
-    m_before.insert(name, filesOf(name));
-    m_before[name].remove(logName);
-    if (!folder.write(logName, QByteArray())) {
-        report(folder.errorText(), Error);
+    noteRunStart(name, logName);
+    if (!createLog(logName)) {
         undoStart(name, *snapshot);
         return false;
     }
@@ -512,12 +620,36 @@ bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
         return false;
     }
     // What the runner wrote to submit the run (a batch script) is the process's from now on.
-    claimNewFiles(name);
+    if (scheduler == QLatin1String("slurm"))
+        claimNewFiles(name);
     runChanged(name);
     const Process &started = m_processes[name];
     report(QStringLiteral("started process %1 (%2): %3")
                    .arg(quoted(name), describe(started), QFileInfo(command.first()).fileName()),
            Information);
+    return true;
+}
+
+bool dzWorkspace::createLog(const QString &logName)
+{
+    dzWorkFolder folder(m_workdir.path());
+    if (!folder.remove(logName)) {
+        report(folder.errorText(), Error);
+        return false;
+    }
+    // A new, empty file, never through a link or over anything that appeared meanwhile; a log
+    // needs no synced write.
+    const QByteArray path = QFile::encodeName(folder.path(logName));
+    const int fd =
+            ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        report(QStringLiteral("cannot write %1: %2")
+                       .arg(quoted(folder.path(logName)),
+                            QString::fromLocal8Bit(std::strerror(errno))),
+               Error);
+        return false;
+    }
+    ::close(fd);
     return true;
 }
 
@@ -558,6 +690,7 @@ bool dzWorkspace::removeOwned(const QString &name, const QStringList &paths)
 
 bool dzWorkspace::undoStart(const QString &name, const StartSnapshot &snapshot)
 {
+    SaveBatch batch(this);
     auto it = m_processes.find(name);
     if (it == m_processes.end())
         return false;
@@ -585,6 +718,7 @@ bool dzWorkspace::undoStart(const QString &name, const StartSnapshot &snapshot)
     it->reason.clear();
     it->progress = -1;
     m_before.remove(name);
+    m_startedAt.remove(name);
     if (snapshot.input && !removeInputFile(name, *snapshot.input))
         return false;
     const auto left = m_processes.find(name);
@@ -648,6 +782,7 @@ bool dzWorkspace::waitForProcess(const QString &name)
         if (m_publisher && m_shownProgress >= 0)
             m_publisher->sendProgress(m_shownProgress);
         QEventLoop loop;
+        m_waitLoop = &loop;
         QTimer tick;
         tick.setInterval(50);
         QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
@@ -680,6 +815,7 @@ bool dzWorkspace::waitForProcess(const QString &name)
         });
         tick.start();
         loop.exec();
+        m_waitLoop = nullptr;
         m_waitingFor.clear();
         if (interrupted) {
             report(QStringLiteral("waiting for process %1 was interrupted; it goes on")
@@ -719,6 +855,7 @@ bool dzWorkspace::changedOutside(const QString &path)
 
 bool dzWorkspace::cleanupProcess(const QString &name, ProcessSnapshot *snapshot)
 {
+    SaveBatch batch(this);
     auto it = m_processes.find(name);
     if (it == m_processes.end()) {
         report(QStringLiteral("there is no process %1 to clean up").arg(quoted(name)), Error);
@@ -758,6 +895,7 @@ bool dzWorkspace::cleanupProcess(const QString &name, ProcessSnapshot *snapshot)
     *snapshot = taken;
     m_processes.remove(name);
     m_before.remove(name);
+    m_startedAt.remove(name);
     report(QStringLiteral("cleaned up process %1 (%2 file(s) removed)")
                    .arg(quoted(name))
                    .arg(snapshot->fileContents.size()),
@@ -769,6 +907,7 @@ bool dzWorkspace::cleanupProcess(const QString &name, ProcessSnapshot *snapshot)
 
 bool dzWorkspace::restoreProcess(const QString &name, const ProcessSnapshot &snapshot)
 {
+    SaveBatch batch(this);
     if (m_processes.contains(name))
         return false;
     dzWorkFolder folder(m_workdir.path());
@@ -813,6 +952,7 @@ QStringList dzWorkspace::activeLocalRuns() const
 
 void dzWorkspace::stopLocalRuns()
 {
+    SaveBatch batch(this);
     for (const QString &name : activeLocalRuns()) {
         report(QStringLiteral("process %1 was still running; it is stopped").arg(quoted(name)),
                Warning);
@@ -838,39 +978,83 @@ const char *const s_sessionFile = ".dzprocesses";
 
 } // namespace
 
-void dzWorkspace::save()
+namespace {
+
+bool sameProcess(const dzWorkspace::Process &a, const dzWorkspace::Process &b)
+{
+    return a.state == b.state && a.scheduler == b.scheduler && a.jobId == b.jobId
+            && a.reason == b.reason && a.progress == b.progress && a.exitCode == b.exitCode
+            && a.signal == b.signal && a.files == b.files;
+}
+
+} // namespace
+
+void dzWorkspace::save(bool now)
 {
     if (!m_saving)
         return;
-    QJsonArray list;
-    for (auto it = m_processes.cbegin(); it != m_processes.cend(); ++it) {
-        QJsonObject entry;
-        entry.insert(QStringLiteral("name"), it.key());
-        entry.insert(QStringLiteral("state"), stateName(it->state));
-        entry.insert(QStringLiteral("scheduler"), it->scheduler);
-        entry.insert(QStringLiteral("job"), it->jobId);
-        entry.insert(QStringLiteral("reason"), it->reason);
-        entry.insert(QStringLiteral("progress"), it->progress);
-        entry.insert(QStringLiteral("exit"), it->exitCode);
-        entry.insert(QStringLiteral("signal"), it->signal);
-        QJsonArray files;
-        for (const QString &path : it->files)
-            files.append(QFileInfo(path).fileName());
-        entry.insert(QStringLiteral("files"), files);
-        // What was there when the run started, so that a later session knows what it created.
-        if (it->isActive() && m_before.contains(it.key()))
-            entry.insert(QStringLiteral("before"),
-                         QJsonArray::fromStringList(m_before.value(it.key()).values()));
-        list.append(entry);
+    m_unsaved = true;
+    m_urgent = m_urgent || now;
+    if (m_batch > 0)
+        return;
+    if (!m_urgent) {
+        // Every save of the list is a safe write, synced to disk; runs that come and go
+        // quickly share one.
+        if (!m_saveTimer.isActive())
+            m_saveTimer.start();
+        return;
     }
+    m_saveTimer.stop();
+    m_unsaved = false;
+    m_urgent = false;
+    // Each process's text is made again only when it has changed since the last save.
+    QByteArray list = "[\n";
+    QHash<QString, Saved> saved;
+    for (auto it = m_processes.cbegin(); it != m_processes.cend(); ++it) {
+        const QSet<QString> before = it->isActive() ? m_before.value(it.key()) : QSet<QString>();
+        const qint64 started = it->isActive() ? m_startedAt.value(it.key(), -1) : -1;
+        const auto known = m_saved.constFind(it.key());
+        if (known != m_saved.constEnd() && sameProcess(known->process, *it)
+            && known->before == before && known->started == started) {
+            saved.insert(it.key(), *known);
+        } else {
+            QJsonObject entry;
+            entry.insert(QStringLiteral("name"), it.key());
+            entry.insert(QStringLiteral("state"), stateName(it->state));
+            entry.insert(QStringLiteral("scheduler"), it->scheduler);
+            entry.insert(QStringLiteral("job"), it->jobId);
+            entry.insert(QStringLiteral("reason"), it->reason);
+            entry.insert(QStringLiteral("progress"), it->progress);
+            entry.insert(QStringLiteral("exit"), it->exitCode);
+            entry.insert(QStringLiteral("signal"), it->signal);
+            QJsonArray files;
+            for (const QString &path : it->files)
+                files.append(QFileInfo(path).fileName());
+            entry.insert(QStringLiteral("files"), files);
+            // What was there when the run started, so that a later session knows what it
+            // created.
+            if (it->isActive() && m_before.contains(it.key()))
+                entry.insert(QStringLiteral("before"), QJsonArray::fromStringList(before.values()));
+            if (started >= 0)
+                entry.insert(QStringLiteral("started"), QString::number(started));
+            saved.insert(
+                    it.key(),
+                    {*it, before, started, QJsonDocument(entry).toJson(QJsonDocument::Compact)});
+        }
+        if (list.size() > 2)
+            list += ",\n";
+        list += saved.value(it.key()).text;
+    }
+    list += "\n]\n";
+    m_saved = saved;
     dzWorkFolder folder(m_workdir.path());
     const QString name = QLatin1String(s_sessionFile);
-    if (list.isEmpty()) {
+    if (m_processes.isEmpty()) {
         if (folder.entry(name) != dzWorkFolder::Missing)
             folder.remove(name);
         return;
     }
-    if (!folder.write(name, QJsonDocument(list).toJson(QJsonDocument::Indented))) {
+    if (!folder.write(name, list)) {
         // Said once: the session goes on, only a later one will not know these runs.
         m_saving = false;
         report(folder.errorText() + QStringLiteral("; the processes are not saved"), Warning);
@@ -879,6 +1063,7 @@ void dzWorkspace::save()
 
 bool dzWorkspace::restoreSession()
 {
+    SaveBatch batch(this);
     dzWorkFolder folder(m_workdir.path());
     const QString name = QLatin1String(s_sessionFile);
     if (folder.entry(name) == dzWorkFolder::Missing)
@@ -936,6 +1121,11 @@ bool dzWorkspace::restoreSession()
                 before.insert(file.toString());
             m_before.insert(processNameText, before);
         }
+        bool stamped = false;
+        const qint64 started =
+                entry.value(QStringLiteral("started")).toString().toLongLong(&stamped);
+        if (process.isActive() && stamped)
+            m_startedAt.insert(processNameText, started);
         if (slurm && process.isActive()) {
             if (!runner(QStringLiteral("slurm"))
                          ->adopt(processNameText, process.jobId,

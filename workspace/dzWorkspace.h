@@ -7,9 +7,11 @@
 #include <dzVocabulary.h>
 
 #include <QDir>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <QVector>
 
 #include <functional>
@@ -17,6 +19,7 @@
 #include <optional>
 
 class QCommandLineOption;
+class QEventLoop;
 class dzLocalRunner;
 
 namespace dzCommand {
@@ -166,11 +169,25 @@ private:
     // The files named NAME.something that have appeared since the run started become its own.
     void claimNewFiles(const QString &name);
     QSet<QString> filesOf(const QString &name) const;
+    bool hasBirthTimes() const;
+    void noteRunStart(const QString &name, const QString &logName);
     bool stopRun(const QString &name);
     bool removeOwned(const QString &name, const QStringList &paths);
     bool reportEnd(const QString &name);
-    void save();
+    // Saves the list of processes: now, or within a second (once for many changes).
+    void save(bool now = false);
+    bool createLog(const QString &logName);
     void changed();
+    // Saves once at its end, when anything changed during it; operations nest.
+    class SaveBatch;
+    // A process as it was last saved, and its text in the saved list.
+    struct Saved
+    {
+        Process process;
+        QSet<QString> before;
+        qint64 started;
+        QByteArray text;
+    };
 
     dzCommand::dzPublisher *m_publisher;
     QDir m_workdir;
@@ -182,13 +199,22 @@ private:
     QMap<QString, Process> m_processes;
     // What was last written to each file, to tell whether someone else has changed it since.
     QMap<QString, QByteArray> m_written;
-    // The names NAME.* there were when each run started.
+    // The names NAME.* there were when each run started, or, where the file system keeps birth
+    // times, when it started (nanoseconds of the file clock).
     QMap<QString, QSet<QString>> m_before;
+    QMap<QString, qint64> m_startedAt;
+    mutable int m_birthTimes = -1;
     std::unique_ptr<dzRunner> m_local;
     std::unique_ptr<dzRunner> m_slurm;
     QString m_waitingFor;
+    QEventLoop *m_waitLoop = nullptr;
     double m_shownProgress = -1;
     bool m_saving = true;
+    int m_batch = 0;
+    bool m_unsaved = false;
+    bool m_urgent = false;
+    QTimer m_saveTimer;
+    QHash<QString, Saved> m_saved;
 };
 
 #endif // DZWORKSPACE_H

@@ -344,6 +344,7 @@ void tst_Runs::laterSessionKnowsTheProcesses()
     QVERIFY(s.run(QStringLiteral("cleanup a")));
     QCOMPARE(s.files(), QStringList());
     // A saved list that someone has edited steers nothing outside the process's own files.
+    s.workspace.reset();
     QFile saved(QDir(s.workdir).filePath(QStringLiteral(".dzprocesses")));
     QVERIFY(saved.open(QIODevice::WriteOnly));
     saved.write(R"([{"name": "c", "state": "written", "files": ["../victim", "d.inp", "c.x"]},
