@@ -624,8 +624,12 @@ bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
         claimNewFiles(name);
     runChanged(name);
     const Process &started = m_processes[name];
+    // The program by its name; the project's own solver by the name it has in either variant.
+    QString program = QFileInfo(command.first()).fileName();
+    if (program == QLatin1String("dzsolver" DZ_NAME_SUFFIX))
+        program = QStringLiteral("dzsolver");
     report(QStringLiteral("started process %1 (%2): %3")
-                   .arg(quoted(name), describe(started), QFileInfo(command.first()).fileName()),
+                   .arg(quoted(name), describe(started), program),
            Information);
     return true;
 }
