@@ -54,6 +54,15 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
         if (!m_refreshTimer->isActive())
             m_refreshTimer->start();
     });
+    // Jobs on a scheduler change without telling: they are asked after, at the scheduler's own
+    // pace (a wait asks by itself).
+    auto *poll = new QTimer(this);
+    poll->setInterval(250);
+    connect(poll, &QTimer::timeout, this, [this] {
+        if (!m_busy)
+            m_workspace.updateRuns(false);
+    });
+    poll->start();
 
     m_processor.registerObserver(m_log);
     m_processor.registerObserver(m_progress.get());

@@ -969,11 +969,15 @@ void dzWorkspace::stopLocalRuns()
     }
 }
 
-void dzWorkspace::updateRuns()
+void dzWorkspace::updateRuns(bool now)
 {
+    if (!m_slurm || m_slurm->active().isEmpty())
+        return;
+    if (!now && m_nextUpdate.isValid() && m_nextUpdate.elapsed() < m_updateInterval)
+        return;
     QString problem;
-    if (m_slurm && !m_slurm->active().isEmpty())
-        m_slurm->update(&problem);
+    m_updateInterval = m_slurm->update(&problem);
+    m_nextUpdate.start();
 }
 
 namespace {
@@ -1146,7 +1150,7 @@ bool dzWorkspace::restoreSession()
                        .arg(count)
                        .arg(quoted(m_workdir.path())),
                Information);
-    updateRuns();
+    updateRuns(true);
     changed();
     return true;
 }

@@ -7,6 +7,7 @@
 #include <dzVocabulary.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -129,8 +130,9 @@ public:
     QStringList activeLocalRuns() const;
     /// Stops every local run that is queued or going, with a Warning for each.
     void stopLocalRuns();
-    /// Brings the runs' states up to date (a scheduler query at most), as a view may ask.
-    void updateRuns();
+    /// Brings the runs' states up to date (a scheduler query at most), as a view may ask: now, or
+    /// only once the scheduler's polling interval has passed since the last query.
+    void updateRuns(bool now = true);
 
     bool openObject(const QString &objectType, const QString &path, const QString &unitSystem);
     bool closeObject(const QString &objectType, const QString &path);
@@ -206,6 +208,8 @@ private:
     mutable int m_birthTimes = -1;
     std::unique_ptr<dzRunner> m_local;
     std::unique_ptr<dzRunner> m_slurm;
+    QElapsedTimer m_nextUpdate;
+    int m_updateInterval = 0;
     QString m_waitingFor;
     QEventLoop *m_waitLoop = nullptr;
     double m_shownProgress = -1;
