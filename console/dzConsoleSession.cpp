@@ -47,13 +47,11 @@ void installTokenDescriptions(dzParser::dzCommandParserTemplate<e_TokenType> *pa
 
 } // namespace
 
-dzConsoleSession::dzConsoleSession(const QString &workdir, dzConsoleObserver *observer,
-                                   int progressDelay)
+dzConsoleSession::dzConsoleSession(const QString &workdir, dzConsoleObserver *observer)
     : m_observer(observer)
     , m_workspace(workdir, &m_processor)
 {
     m_processor.registerObserver(observer);
-    m_workspace.setProgressDelay(progressDelay);
     installTokenDescriptions(&m_parser);
     dzCommandSet::install(&m_parser, &m_workspace, this);
 }

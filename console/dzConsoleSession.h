@@ -21,9 +21,8 @@ class dzConsoleObserver;
 class dzConsoleSession : public dzProgramAble
 {
 public:
-    // The observer belongs to the caller and must outlive the session. A long command waits
-    // progressDelay milliseconds between its progress steps, so that they can be watched.
-    dzConsoleSession(const QString &workdir, dzConsoleObserver *observer, int progressDelay);
+    // The observer belongs to the caller and must outlive the session.
+    dzConsoleSession(const QString &workdir, dzConsoleObserver *observer);
     ~dzConsoleSession() override;
 
     // One line of input as read: a command line, a directive (\undo, \redo, \history, \begin,

@@ -153,12 +153,7 @@ int main(int argc, char **argv)
     int status = 0;
     {
         dzConsoleObserver observer(stdout, stderr, terminalOutput, colour);
-        // A terminal shows the progress bar move; DZCONSOLE_PROGRESS_DELAY (milliseconds per
-        // step) slows it further, for a test that interrupts a command half-way.
-        bool delaySet = false;
-        const int delay = qEnvironmentVariableIntValue("DZCONSOLE_PROGRESS_DELAY", &delaySet);
-        dzConsoleSession console(workdir, &observer,
-                                 delaySet ? qBound(0, delay, 10000) : (terminalOutput ? 40 : 0));
+        dzConsoleSession console(workdir, &observer);
         console.setInterruptCheck([] { return s_interrupted != 0 || s_endSignal != 0; });
         console.setRunSettings(settings);
         console.setLive(interactive);

@@ -116,8 +116,6 @@ public:
 
     /// Called while a long operation runs; when it answers true the operation stops and fails.
     void setInterruptCheck(std::function<bool()> check) { m_interrupted = std::move(check); }
-    /// Kept for the programs' slow progress display; runs take the time they take.
-    void setProgressDelay(int milliseconds) { m_progressDelay = milliseconds; }
     /// How and where runs go; runs already going keep theirs.
     void setRunSettings(const dzRunSettings &settings);
     const dzRunSettings &runSettings() const { return m_settings; }
@@ -195,7 +193,6 @@ private:
     QDir m_workdir;
     std::function<bool()> m_interrupted;
     std::function<void()> m_onChange;
-    int m_progressDelay = 0;
     dzRunSettings m_settings;
     QVector<Object> m_objects;
     QMap<QString, Process> m_processes;
