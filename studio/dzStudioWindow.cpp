@@ -157,10 +157,9 @@ dzUnitSystemTable dzStudioWindow::sampleUnitSystems()
 void dzStudioWindow::createMenus()
 {
     QMenu *file = menuBar()->addMenu(tr("&File"));
-    QAction *saved =
-            file->addAction(tr("Mark as &saved"), this, [this] { m_processor.setClean(); });
-    saved->setShortcut(QKeySequence::Save);
-    saved->setToolTip(tr("Takes the present state as the saved one"));
+    m_savedAction = file->addAction(tr("Mark as &saved"), this, [this] { m_processor.setClean(); });
+    m_savedAction->setShortcut(QKeySequence::Save);
+    m_savedAction->setToolTip(tr("Takes the present state as the saved one"));
     file->addSeparator();
     QAction *quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
@@ -230,6 +229,8 @@ void dzStudioWindow::setBusy(bool busy)
     m_cancelButton->setEnabled(busy);
     // The line stays as typed, and nothing else changes the history while a command runs.
     m_commandLine->setReadOnly(busy);
+    m_historyView->setEnabled(!busy);
+    m_savedAction->setEnabled(!busy);
     if (busy) {
         m_undoActions->undoAction()->setEnabled(false);
         m_undoActions->redoAction()->setEnabled(false);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QProgressBar;
 class QTimer;
 class QPushButton;
@@ -105,6 +106,7 @@ private:
     std::unique_ptr<dzWidgets::dzProgressObserver> m_progress;
     QTreeWidget *m_workspaceView;
     QPushButton *m_cancelButton;
+    QAction *m_savedAction = nullptr;
     QTimer *m_refreshTimer;
     bool m_busy = false;
     bool m_cancelRequested = false;

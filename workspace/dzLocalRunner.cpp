@@ -205,6 +205,10 @@ void dzLocalRunner::launch(Run *run)
     run->status.reason.clear();
     changed(run->name);
     process->start(QIODevice::ReadOnly);
+    // The parent sets the group as well, so that a stop right after the start reaches it
+    // whichever of the two runs first.
+    if (process->processId() > 0)
+        ::setpgid(pid_t(process->processId()), pid_t(process->processId()));
 }
 
 void dzLocalRunner::ended(Run *run)
@@ -272,10 +276,16 @@ bool dzLocalRunner::stop(const QString &name, QString *)
         return true;
     run->stopping = true;
     QProcess *process = run->process.get();
+    // Not before the program runs: until then the child still has this program's signal
+    // handlers.
+    if (process->state() == QProcess::Starting)
+        process->waitForStarted(-1);
     const qint64 pid = process->processId();
     // The whole group: a shell script's children end with it.
-    if (pid > 0)
+    if (pid > 0) {
         ::kill(-pid_t(pid), SIGTERM);
+        ::kill(pid_t(pid), SIGTERM);
+    }
     if (!process->waitForFinished(m_grace) && run->process) {
         if (pid > 0)
             ::kill(-pid_t(pid), SIGKILL);
