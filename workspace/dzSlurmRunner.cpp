@@ -197,6 +197,36 @@ int dzSlurmRunner::update(QString *error)
         if (fields.size() >= 4)
             jobs.insert(fields.at(0).trimmed(), fields);
     }
+    // Jobs that ended long enough ago have left the queue; the accounting, where the cluster
+    // keeps one, still knows them: one more query, for all of them.
+    QStringList gone;
+    for (const auto &entry : m_runs) {
+        const State state = entry.second.status.state;
+        if ((state == Queued || state == Running) && !jobs.contains(entry.second.status.jobId))
+            gone.append(entry.second.status.jobId);
+    }
+    if (!gone.isEmpty()) {
+        QByteArray accounting;
+        QString ignored;
+        ++m_queries;
+        if (call(QStringLiteral("sacct"),
+                 {QStringLiteral("--noheader"), QStringLiteral("--parsable2"),
+                  QStringLiteral("--format=JobID,State,ExitCode"),
+                  QStringLiteral("--jobs=") + gone.join(QLatin1Char(','))},
+                 &accounting, &ignored)) {
+            for (const QByteArray &line : accounting.split('\n')) {
+                const QStringList fields = QString::fromUtf8(line).split(QLatin1Char('|'));
+                if (fields.size() < 3 || !gone.contains(fields.at(0)))
+                    continue;
+                // "N:S" is the exit status and the signal, as a wait status.
+                const int code = fields.at(2).section(QLatin1Char(':'), 0, 0).toInt();
+                const int signal = fields.at(2).section(QLatin1Char(':'), 1, 1).toInt();
+                jobs.insert(fields.at(0),
+                            {fields.at(0), fields.at(1).section(QLatin1Char(' '), 0, 0),
+                             QStringLiteral("None"), QString::number((code << 8) | signal)});
+            }
+        }
+    }
     bool anyChange = false;
     for (auto &entry : m_runs) {
         Run &run = entry.second;
@@ -206,7 +236,7 @@ int dzSlurmRunner::update(QString *error)
         const auto job = jobs.constFind(run.status.jobId);
         Status now = run.status;
         if (job == jobs.constEnd()) {
-            // Slurm has forgotten the job: it ended long ago, how is no longer known.
+            // Slurm has forgotten the job and keeps no accounting: it ended, how is not known.
             now.state = Failed;
             now.reason = QStringLiteral("Slurm no longer knows job %1").arg(run.status.jobId);
         } else {

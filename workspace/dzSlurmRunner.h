@@ -7,7 +7,8 @@
 
 /// Runs processes as Slurm batch jobs: start writes NAME.sbatch into the working folder and
 /// submits it with sbatch --parsable, stop cancels with scancel, and update asks squeue once for
-/// every job there is, at an interval that grows while nothing changes. The job writes its output
+/// every job there is (and sacct once for the jobs that have left the queue, if any), at an
+/// interval that grows while nothing changes. The job writes its output
 /// to the log, which update reads on from where it was. An error of Slurm itself quotes Slurm's
 /// own message.
 class dzSlurmRunner : public dzRunner

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void laterSessionWaitsForTheJob();
     void stoppedController();
     void oneQueryForAllJobs();
+    void forgottenJob();
 };
 
 void tst_Slurm::initTestCase()
@@ -200,6 +201,21 @@ void tst_Slurm::oneQueryForAllJobs()
     for (const char *name : {"a", "b", "c"})
         QVERIFY(runner.stop(QLatin1String(name), &error));
     QVERIFY(runner.active().isEmpty());
+}
+
+void tst_Slurm::forgottenJob()
+{
+    // A job that Slurm no longer lists, on a cluster without accounting, has ended unknown.
+    QTemporaryDir folder;
+    dzSlurmRunner runner(folder.path());
+    QVERIFY(runner.adopt(QStringLiteral("old"), QStringLiteral("999999"),
+                         QStringLiteral("old.log")));
+    QString error;
+    QCOMPARE(runner.update(&error), -1);
+    QCOMPARE(error, QString());
+    QCOMPARE(runner.status(QStringLiteral("old")).state, dzRunner::Failed);
+    QCOMPARE(runner.status(QStringLiteral("old")).reason,
+             QStringLiteral("Slurm no longer knows job 999999"));
 }
 
 QTEST_GUILESS_MAIN(tst_Slurm)
