@@ -212,6 +212,7 @@ QString dzWorkspace::describe(const Process &process)
 void dzWorkspace::setRunSettings(const dzRunSettings &settings)
 {
     m_settings = settings;
+    m_progressPattern = QRegularExpression(settings.progressPattern);
     if (auto *local = dynamic_cast<dzLocalRunner *>(m_local.get()))
         local->setGracePeriod(settings.gracePeriod);
     if (auto *slurm = dynamic_cast<dzSlurmRunner *>(m_slurm.get()))
@@ -263,8 +264,7 @@ void dzWorkspace::runOutput(const QString &name, const QByteArray &line, bool er
     if (it == m_processes.end())
         return;
     const QString text = QString::fromUtf8(line);
-    const QRegularExpressionMatch match =
-            QRegularExpression(m_settings.progressPattern).match(text);
+    const QRegularExpressionMatch match = m_progressPattern.match(text);
     if (match.hasMatch()) {
         bool ok = false;
         const double percent = match.captured(1).toDouble(&ok);
@@ -279,7 +279,17 @@ void dzWorkspace::runOutput(const QString &name, const QByteArray &line, bool er
             return;
         }
     }
-    report(name + QStringLiteral(": ") + text, errorStream ? Warning : Information);
+    // Whoever shows the lines keeps them; a run that floods its output shows the first ones.
+    int &shown = m_shownLines[name];
+    if (shown < s_shownLines)
+        report(name + QStringLiteral(": ") + text, errorStream ? Warning : Information);
+    else if (shown == s_shownLines)
+        report(QStringLiteral("process %1 has printed %2 lines; the rest is only in %3")
+                       .arg(quoted(name))
+                       .arg(s_shownLines)
+                       .arg(quoted(filePath(name + QStringLiteral(".log")))),
+               Warning);
+    ++shown;
 }
 
 QSet<QString> dzWorkspace::filesOf(const QString &name) const
@@ -592,14 +602,15 @@ bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
         QByteArray old;
         if (!folder.read(logName, &old, 256 * 1024 * 1024)) {
             report(folder.errorText(), Error);
-            undoStart(name, *snapshot);
+            takeBackStart(name, *snapshot, false);
             return false;
         }
         snapshot->previousLog = old;
     }
     noteRunStart(name, logName);
+    m_shownLines.remove(name);
     if (!createLog(logName)) {
-        undoStart(name, *snapshot);
+        takeBackStart(name, *snapshot, false);
         return false;
     }
     if (!it->files.contains(logPath))
@@ -616,7 +627,7 @@ bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
         report(QStringLiteral("cannot start process %1: %2").arg(quoted(name), problem), Error);
         it = m_processes.find(name);
         it->state = dzRunner::Written;
-        undoStart(name, *snapshot);
+        takeBackStart(name, *snapshot, false);
         return false;
     }
     // What the runner wrote to submit the run (a batch script) is the process's from now on.
@@ -694,6 +705,11 @@ bool dzWorkspace::removeOwned(const QString &name, const QStringList &paths)
 
 bool dzWorkspace::undoStart(const QString &name, const StartSnapshot &snapshot)
 {
+    return takeBackStart(name, snapshot, true);
+}
+
+bool dzWorkspace::takeBackStart(const QString &name, const StartSnapshot &snapshot, bool undo)
+{
     SaveBatch batch(this);
     auto it = m_processes.find(name);
     if (it == m_processes.end())
@@ -729,7 +745,8 @@ bool dzWorkspace::undoStart(const QString &name, const StartSnapshot &snapshot)
     if (snapshot.defined && left != m_processes.end() && left->state == dzRunner::Written
         && left->files.isEmpty())
         m_processes.erase(left);
-    report(QStringLiteral("took back the start of process %1").arg(quoted(name)), Information);
+    if (undo)
+        report(QStringLiteral("took back the start of process %1").arg(quoted(name)), Information);
     save();
     changed();
     return true;

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
@@ -177,6 +178,8 @@ private:
     // Saves the list of processes: now, or within a second (once for many changes).
     void save(bool now = false);
     bool createLog(const QString &logName);
+    // Undoes a start, or what a failed one did so far (quietly, as its error says it).
+    bool takeBackStart(const QString &name, const StartSnapshot &snapshot, bool undo);
     void changed();
     // Saves once at its end, when anything changed during it; operations nest.
     class SaveBatch;
@@ -207,6 +210,10 @@ private:
     std::unique_ptr<dzRunner> m_slurm;
     QElapsedTimer m_nextUpdate;
     int m_updateInterval = 0;
+    QRegularExpression m_progressPattern {dzRunSettings().progressPattern};
+    // The output lines of each run published so far.
+    QHash<QString, int> m_shownLines;
+    static constexpr int s_shownLines = 10000;
     QString m_waitingFor;
     QEventLoop *m_waitLoop = nullptr;
     double m_shownProgress = -1;

@@ -205,6 +205,19 @@ void tst_Runs::floodStaysBounded()
     QCOMPARE(QFileInfo(QDir(s.workdir).filePath(QStringLiteral("j.log"))).size(), 20000000);
     QVERIFY2(s.recorder.longest <= dzLineSplitter::maxLine + 16,
              qPrintable(QString::number(s.recorder.longest)));
+
+    // Many lines: all in the log, the first shown, then a note where the rest is.
+    QVERIFY(s.run(QStringLiteral("cleanup j")));
+    dzRunSettings settings;
+    settings.solver = QStringLiteral("sh -c 'seq 100000' {name}");
+    s.workspace->setRunSettings(settings);
+    QVERIFY(s.run(QStringLiteral("start j")));
+    QVERIFY(s.run(QStringLiteral("wait j")));
+    QVERIFY(s.file(QStringLiteral("j.log")).endsWith("\n99999\n100000\n"));
+    QVERIFY(s.said(QStringLiteral("info: j: 10000")));
+    QVERIFY(!s.said(QStringLiteral("info: j: 10001")));
+    QVERIFY(s.said(QStringLiteral("warning: process \"j\" has printed 10000 lines; the rest is "
+                                  "only in")));
 }
 
 void tst_Runs::argumentsPassUnchanged()
