@@ -310,6 +310,13 @@ dzCommandProcessor::~dzCommandProcessor()
 {
     dzCommandProcessorPrivate::Counter counter(d->depth);
     d->deleteAll();
+    // Nothing may change the history from here on: the observers only take their leave.
+    dzCommandProcessorPrivate::Counter dying(d->deleting);
+    const QList<dzHistoryObserverAble *> snapshot = d->observers;
+    for (dzHistoryObserverAble *observer : snapshot) {
+        if (d->observers.contains(observer))
+            observer->processorDestroyed(this);
+    }
 }
 
 bool dzCommandProcessor::execute(dzCommandAble *command, bool flag)

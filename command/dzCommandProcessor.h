@@ -43,7 +43,8 @@ public:
     /// Not assignable, for the same reason.
     dzCommandProcessor &operator=(const dzCommandProcessor &) = delete;
     /// Deletes every held command, applied steps oldest first, then the undone ones in the order
-    /// in which they were undone; observers are neither called nor deleted.
+    /// in which they were undone; then tells each history observer that is still registered
+    /// (dzHistoryObserverAble::processorDestroyed). Observers are not deleted.
     ~dzCommandProcessor() override;
 
     /// As execute(command, flag, text) with an empty text.

@@ -150,6 +150,7 @@ private slots:
     void notifications();
     void observersSeeTheFinishedHistory();
     void historyObserverRegistration();
+    void observersAreToldOfTheProcessorsEnd();
     void reentry_data();
     void reentry();
     void callsFromADestructor();
@@ -741,6 +742,52 @@ void tst_Processor::historyObserverRegistration()
     f.processor.removeHistoryObserver(&second);
     f.processor.setClean();
     QCOMPARE((QList<int> {first.calls, second.calls, late.calls}), (QList<int> {3, 2, 2}));
+}
+
+void tst_Processor::observersAreToldOfTheProcessorsEnd()
+{
+    // Told once each, after the commands are gone; one taken off by another is not told, and
+    // nothing may change the history any more.
+    class LeavingObserver : public CountingHistoryObserver
+    {
+    public:
+        void processorDestroyed(dzCommandProcessor *processor) override
+        {
+            if (onDestroyed)
+                onDestroyed(processor);
+        }
+        std::function<void(dzCommandProcessor *)> onDestroyed;
+    };
+    QStringList log;
+    LeavingObserver first, second, third, removed;
+    CountingHistoryObserver plain; // keeps the default, which does nothing
+    auto *processor = new dzCommandProcessor;
+    processor->execute(new RecordingCommand(QStringLiteral("A"), &log), true);
+    for (dzHistoryObserverAble *observer :
+         std::initializer_list<dzHistoryObserverAble *> {&plain, &first, &second, &third, &removed})
+        processor->registerHistoryObserver(observer);
+    processor->removeHistoryObserver(&removed);
+    bool accepted = true;
+    auto *late = new RecordingCommand(QStringLiteral("late"), &log);
+    first.onDestroyed = [&](dzCommandProcessor *dying) {
+        log << QStringLiteral("first:") + (dying == processor ? QStringLiteral("this") : QString());
+        dying->removeHistoryObserver(&second);
+        accepted = dying->execute(late, true);
+        dying->undoLast(1);
+    };
+    second.onDestroyed = [&](dzCommandProcessor *) { log << QStringLiteral("second"); };
+    third.onDestroyed = [&](dzCommandProcessor *dying) {
+        log << QStringLiteral("third:%1").arg(dying->count());
+    };
+    removed.onDestroyed = [&](dzCommandProcessor *) { log << QStringLiteral("removed"); };
+    log.clear();
+    Warnings warnings;
+    delete processor;
+    QCOMPARE(log, (QStringList {"~A", "first:this", "third:0"}));
+    QVERIFY(!accepted);
+    QCOMPARE(warnings.take().size(), 2);
+    QCOMPARE(plain.calls + first.calls + third.calls, 0);
+    delete late;
 }
 
 void tst_Processor::reentry_data()
