@@ -354,6 +354,24 @@ bool dzCommandProcessor::execute(dzCommandAble *command, bool flag, const QStrin
     return executed;
 }
 
+bool dzCommandProcessor::execute(std::unique_ptr<dzCommandAble> command, bool flag,
+                                 const QString &text)
+{
+    if (!command)
+        return false;
+    // Deleting a command that is held would free it twice.
+    if (d->holds(this, command.get())) {
+        qWarning("dzCommandProcessor::execute: refused a command that this processor already "
+                 "holds; it is not deleted");
+        command.release();
+        return false;
+    }
+    if (!execute(command.get(), flag, text))
+        return false;
+    command.release();
+    return true;
+}
+
 void dzCommandProcessor::undoLast(int count)
 {
     if (count <= 0 || d->refuseWhileBusy("undoLast"))

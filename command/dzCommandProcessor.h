@@ -65,6 +65,11 @@ public:
     /// already holds (with a warning), or one handed in while a step is undone or redone.
     /// A command already linked to this processor costs a look through the history.
     bool execute(dzCommandAble *command, bool flag, const QString &text);
+    /// As execute(command, flag, text), but the processor owns the command from the call on: it
+    /// deletes the command when it fails or is refused. A command that a processor or a group
+    /// holds already is refused and left alone, as it is not the caller's to give.
+    bool execute(std::unique_ptr<dzCommandAble> command, bool flag,
+                 const QString &text = QString());
 
     /// The number of steps that can be undone; the same as index().
     int undoCount() const;

@@ -155,6 +155,8 @@ private slots:
     void reentry();
     void callsFromADestructor();
     void retryAfterAFailure();
+    void ownedCommand_data();
+    void ownedCommand();
     void throwingCommandLeavesNothingBehind();
     void groupAppendRefuses_data();
     void groupAppendRefuses();
@@ -910,6 +912,64 @@ void tst_Processor::retryAfterAFailure()
     const QStringList written = warnings.take();
     QCOMPARE(written.size(), 1);
     QVERIFY2(written.first().contains(QLatin1String("already holds")), qPrintable(written.first()));
+}
+
+void tst_Processor::ownedCommand_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<int>("warnings");
+    QTest::newRow("succeeds") << "succeeds"
+                              << "A N |" << QStringList {"N.execute(true)"} << 0;
+    QTest::newRow("fails: deleted") << "fails"
+                                    << "A |" << QStringList {"N.execute(true)", "~N"} << 0;
+    QTest::newRow("throws: deleted") << "throws"
+                                     << "A |" << QStringList {"N.execute(true)", "~N"} << 0;
+    QTest::newRow("refused during an undo: deleted") << "during undo"
+                                                     << "| A" << QStringList {"~N", "A.undo"} << 1;
+    QTest::newRow("held already: left alone") << "held"
+                                              << "A |" << QStringList {} << 1;
+    QTest::newRow("null") << "null"
+                          << "A |" << QStringList {} << 0;
+}
+
+void tst_Processor::ownedCommand()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, history);
+    QFETCH(QStringList, log);
+    QFETCH(int, warnings);
+    Fixture f;
+    HookedCommand *a = f.run("A");
+    f.takeLog();
+    std::unique_ptr<HookedCommand> n(f.make("N"));
+    if (how == QLatin1String("fails"))
+        n->executeResult = false;
+    else if (how == QLatin1String("throws"))
+        n->onExecute = [] { throw std::runtime_error("thrown"); };
+    Warnings written;
+    bool result = true;
+    try {
+        if (how == QLatin1String("during undo")) {
+            a->onUndo = [&] {
+                result = f.processor.execute(std::move(n), true, QStringLiteral("N"));
+            };
+            f.processor.undoLast(1);
+        } else if (how == QLatin1String("held")) {
+            result = f.processor.execute(std::unique_ptr<dzCommandAble>(a), true);
+        } else if (how == QLatin1String("null")) {
+            result = f.processor.execute(std::unique_ptr<dzCommandAble>(), true);
+        } else {
+            result = f.processor.execute(std::move(n), true, QStringLiteral("N"));
+        }
+    } catch (const std::runtime_error &) {
+        result = false;
+    }
+    QCOMPARE(result, how == QLatin1String("succeeds"));
+    QCOMPARE(f.history(), history);
+    QCOMPARE(f.takeLog(), log);
+    QCOMPARE(written.take().size(), warnings);
 }
 
 void tst_Processor::throwingCommandLeavesNothingBehind()
