@@ -75,6 +75,20 @@ struct Fixture
     QStringList log;
     int deletions = 0;
     dzCommandProcessor processor;
+    QList<dzHistoryObserverAble *> watching;
+
+    // Observers of a test often die before its fixture: they are taken off first, as the
+    // processor tells those still registered when it goes.
+    ~Fixture()
+    {
+        for (dzHistoryObserverAble *observer : qAsConst(watching))
+            processor.removeHistoryObserver(observer);
+    }
+    void watch(dzHistoryObserverAble *observer)
+    {
+        processor.registerHistoryObserver(observer);
+        watching << observer;
+    }
 
     HookedCommand *make(const char *name)
     {
@@ -591,7 +605,7 @@ void tst_Processor::clear()
     f.processor.undoLast(1);
     f.processor.setClean();
     f.processor.undoLast(1); // "A | B C", clean at 2
-    f.processor.registerHistoryObserver(&observer);
+    f.watch(&observer);
     f.takeLog();
     f.processor.clear();
     // As on destruction: applied steps oldest first, then the undone ones as they were undone.
@@ -646,7 +660,7 @@ void tst_Processor::notifications()
     f.run("C");
     f.processor.undoLast(1);
     CountingHistoryObserver observer;
-    f.processor.registerHistoryObserver(&observer);
+    f.watch(&observer);
     Warnings warnings;
 
     if (operation.startsWith(QLatin1String("execute"))) {
@@ -708,7 +722,7 @@ void tst_Processor::observersSeeTheFinishedHistory()
                         + QStringLiteral(" redo:") + f.processor.redoText()
                         + (f.processor.isClean() ? QStringLiteral(" clean") : QString());
     };
-    f.processor.registerHistoryObserver(&observer);
+    f.watch(&observer);
     HookedCommand *outer = f.make("outer");
     outer->onExecute = [&] { f.run("inner"); };
     f.processor.execute(outer, true, QStringLiteral("outer"));
@@ -736,10 +750,10 @@ void tst_Processor::historyObserverRegistration()
 {
     Fixture f;
     CountingHistoryObserver first, second, late;
-    f.processor.registerHistoryObserver(nullptr);
-    f.processor.registerHistoryObserver(&first);
-    f.processor.registerHistoryObserver(&first);
-    f.processor.registerHistoryObserver(&second);
+    f.watch(nullptr);
+    f.watch(&first);
+    f.watch(&first);
+    f.watch(&second);
     f.run("A");
     QCOMPARE(first.calls, 1);
     QCOMPARE(second.calls, 1);
@@ -748,7 +762,7 @@ void tst_Processor::historyObserverRegistration()
     // again, not even by the notice under way.
     first.onChange = [&] {
         f.processor.removeHistoryObserver(&second);
-        f.processor.registerHistoryObserver(&late);
+        f.watch(&late);
     };
     f.processor.undoLast(1);
     QCOMPARE(second.calls, 1);
@@ -763,7 +777,7 @@ void tst_Processor::historyObserverRegistration()
 
     // An observer may delete another that it takes off.
     auto *doomed = new CountingHistoryObserver;
-    f.processor.registerHistoryObserver(doomed);
+    f.watch(doomed);
     late.onChange = [&] {
         f.processor.removeHistoryObserver(doomed);
         delete doomed;
@@ -1125,7 +1139,7 @@ void tst_Processor::resetClean()
     f.run("A");
     f.processor.setClean();
     CountingHistoryObserver observer;
-    f.processor.registerHistoryObserver(&observer);
+    f.watch(&observer);
     f.processor.resetClean();
     f.processor.resetClean();
     QCOMPARE(f.processor.cleanIndex(), -1);
@@ -1232,7 +1246,7 @@ void tst_Processor::merging()
     for (int i = 0; i < words.size(); ++i) {
         const QString &word = words.at(i);
         if (i == words.size() - 1)
-            f.processor.registerHistoryObserver(&observer);
+            f.watch(&observer);
         if (word == QLatin1String("P")) {
             f.run("P");
         } else if (word == QLatin1String("refuse")) {
@@ -1313,7 +1327,7 @@ void tst_Processor::openGroups()
     QFETCH(int, notices);
     Fixture f;
     CountingHistoryObserver observer;
-    f.processor.registerHistoryObserver(&observer);
+    f.watch(&observer);
     QStringList words = script.split(QLatin1Char(' '));
     for (const QString &word : qAsConst(words)) {
         if (word.startsWith(QLatin1Char('(')))
@@ -1437,6 +1451,8 @@ void tst_Processor::throwingCommands()
         children << f.make(name);
     auto *group = new dzMacroCommand;
     std::function<void()> act;
+    if (!how.contains(QLatin1String("group")) && !how.startsWith(QLatin1String("abort")))
+        qDeleteAll(children);
     if (how == QLatin1String("undo B")) {
         b->onUndo = thrower;
         act = [&] { f.processor.undoLast(2); };
@@ -1472,7 +1488,7 @@ void tst_Processor::throwingCommands()
     }
     f.takeLog();
     CountingHistoryObserver observer;
-    f.processor.registerHistoryObserver(&observer);
+    f.watch(&observer);
     bool thrown = false;
     try {
         act();
@@ -1576,7 +1592,7 @@ void tst_Processor::deepNestingAndLongNotices()
         f.processor.execute(new RecordingCommand(QStringLiteral("x"), nullptr), true);
     CountingHistoryObserver observer;
     observer.onChange = [&] { f.processor.undoLast(1); };
-    f.processor.registerHistoryObserver(&observer);
+    f.watch(&observer);
     f.processor.setClean();
     QCOMPARE(f.processor.index(), 0);
     QCOMPARE(observer.calls, size + 1);
