@@ -4,6 +4,8 @@
 #include "dzConsoleSession.h"
 #include "dzLineReader.h"
 
+#include <dzWorkFolder.h>
+
 #include <dzcommandcore_version.h>
 
 #include <QCommandLineParser>
@@ -120,6 +122,8 @@ int main(int argc, char **argv)
     if (!QFileInfo(workdir).isDir())
         return usageError(
                 QStringLiteral("the working folder %1 does not exist").arg(quoted(workdir)));
+    // What a write of an earlier, killed session left half-way goes now.
+    dzWorkFolder(workdir).removeStaleTemporaryFiles();
 
     std::FILE *input = stdin;
     QString source = QStringLiteral("-");
@@ -158,10 +162,14 @@ int main(int argc, char **argv)
             const QString home = QDir::homePath();
             const QString history =
                     home.isEmpty() ? QString() : home + QStringLiteral("/.dzconsole_history");
-            reader.reset(new dzLineReader(console.prompt(), history,
-                                          [&console](const QString &line, int *wordStart) {
-                                              return console.completions(line, wordStart);
-                                          }));
+            reader.reset(new dzLineReader(
+                    console.prompt(), history,
+                    [&console](const QString &line, int *wordStart) {
+                        return console.completions(line, wordStart);
+                    },
+                    [&observer](const QString &text) {
+                        observer.receiveMessage(text, dzCommand::Warning);
+                    }));
             std::printf("dzconsole %s: type help for the commands, exit to leave.\n",
                         DZCOMMANDCORE_VERSION_STRING);
         } else {
