@@ -209,7 +209,15 @@ int main(int argc, char **argv)
                 break;
         }
         const bool scriptInterrupted = !interactive && s_interrupted;
-        if (inputEnded && !scriptInterrupted)
+        // A signal that ends the program may also have ended the wait for a line; it is told as
+        // what it is, not as the end of the input.
+        if (s_endSignal == SIGTERM)
+            console.dropOpenGroup(QStringLiteral("the program was terminated (SIGTERM)"));
+        else if (s_endSignal == SIGHUP)
+            console.dropOpenGroup(QStringLiteral("the terminal hung up (SIGHUP)"));
+        else if (scriptInterrupted)
+            console.dropOpenGroup(QStringLiteral("the script was interrupted"));
+        else if (inputEnded)
             console.finishInput();
         if (!interactive && observer.errorCount() > 0)
             status = 1;

@@ -169,6 +169,21 @@ child.send("start terminated\r")
 child.expect_exact("dz> ")
 end_by_signal(child, signal.SIGTERM, "start terminated")
 
+# SIGTERM while a group is open says what happened: the program was terminated and the group
+# dropped, not that the input ended.
+child = start()
+child.send("\\begin\r")
+child.expect_exact("dz(group)> ")
+child.send("start never\r")
+child.expect_exact("dz(group)> ")
+child.kill(signal.SIGTERM)
+child.expect_exact("the program was terminated (SIGTERM) inside \\begin; the open group is dropped: "
+                   "its 1 collected command(s) did not run")
+child.expect(pexpect.EOF)
+assert "input ended" not in child.before, child.before
+child.close()
+assert child.signalstatus == signal.SIGTERM, (child.exitstatus, child.signalstatus)
+
 # The history file is never written through a link, nor over a file that holds no history: the
 # program says so and leaves it alone, also when it was swapped in while the program ran.
 history_path = os.path.join(work, ".dzconsole_history")

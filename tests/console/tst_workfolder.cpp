@@ -11,6 +11,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,6 +35,7 @@ private slots:
     void failedWriteKeepsTheOldContent();
     void linkFlippedDuringWritesIsNeverFollowed();
     void staleTemporaryFilesAreRemovedSafely();
+    void readOnlyFileSystemIsNamed();
 
 private:
     QByteArray fileContent(const QString &path) const;
@@ -290,6 +294,79 @@ void tst_WorkFolder::staleTemporaryFilesAreRemovedSafely()
     expected.sort();
     QCOMPARE(left, expected);
     QCOMPARE(fileContent(m_outside), QByteArray("keep\n"));
+}
+
+namespace {
+
+bool writeText(const char *path, const QByteArray &text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    const bool written =
+            fd >= 0 && ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    if (fd >= 0)
+        ::close(fd);
+    return written;
+}
+
+} // namespace
+
+// On a file system mounted read-only (in a mount namespace of a child process, so that no
+// privilege is needed), each refused operation gives the system's reason, and the old file stays.
+void tst_WorkFolder::readOnlyFileSystemIsNamed()
+{
+    const QByteArray mountPoint = QFile::encodeName(m_folder);
+    int channel[2];
+    QVERIFY(::pipe(channel) == 0);
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            ::_exit(77);
+        writeText("/proc/self/setgroups", "deny");
+        if (!writeText("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
+            || !writeText("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1")
+            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("dz", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(77);
+        dzWorkFolder folder(m_folder);
+        QByteArray report;
+        if (!folder.write(QStringLiteral("j.inp"), "old\n")
+            || ::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr)
+                    != 0)
+            ::_exit(77);
+        folder.write(QStringLiteral("j.inp"), "new\n");
+        report += folder.errorText().toUtf8() + '\n';
+        folder.write(QStringLiteral("k.inp"), "new\n");
+        report += folder.errorText().toUtf8() + '\n';
+        folder.remove(QStringLiteral("j.inp"));
+        report += folder.errorText().toUtf8() + '\n';
+        QByteArray content;
+        folder.read(QStringLiteral("j.inp"), &content);
+        report += "content " + content;
+        ::write(channel[1], report.constData(), size_t(report.size()));
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray report;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, int(got));
+    ::close(channel[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        QSKIP("no user and mount namespace here to mount a read-only file system in");
+    const QString j = QStringLiteral("\"%1/j.inp\"").arg(m_folder);
+    const QString k = QStringLiteral("\"%1/k.inp\"").arg(m_folder);
+    QCOMPARE(QString::fromUtf8(report),
+             QStringLiteral("cannot write %1: Read-only file system\n"
+                            "cannot write %2: Read-only file system\n"
+                            "cannot remove %1: Read-only file system\n"
+                            "content old\n")
+                     .arg(j, k));
 }
 
 QTEST_GUILESS_MAIN(tst_WorkFolder)
