@@ -114,6 +114,20 @@ void dzConsoleSession::finishInput()
     }
 }
 
+void dzConsoleSession::dropOpenGroup(const QString &cause)
+{
+    if (!m_group)
+        return;
+    report(QStringLiteral("%1 inside \\begin; the open group is dropped: its %2 collected "
+                          "command(s) did not run")
+                   .arg(cause)
+                   .arg(m_group->count()),
+           Error);
+    m_group.reset();
+    m_groupLines.clear();
+    m_groupFailures.clear();
+}
+
 void dzConsoleSession::report(const QString &text, e_MessageType kind)
 {
     m_processor.sendMessage(text, kind);
@@ -371,6 +385,7 @@ void dzConsoleSession::printTable(const QMap<QString, QString> &table, bool with
 
 void dzConsoleSession::exitProgram()
 {
+    dropOpenGroup(QStringLiteral("exit"));
     m_quit = true;
 }
 

@@ -32,6 +32,9 @@ public:
     void handleLine(const QByteArray &bytes);
     // Input has ended: a group still being collected is an error and is dropped.
     void finishInput();
+    // The program is ending for cause (such as "the program was terminated"): a group still
+    // being collected is an error and is dropped, and the message says why.
+    void dropOpenGroup(const QString &cause);
     // The prompt, which shows an open group.
     QString prompt() const;
     // Stops a long command at its next check.

@@ -4,6 +4,8 @@
 #include "dzConsoleSession.h"
 #include "dzLineReader.h"
 
+#include <dzWorkFolder.h>
+
 #include <dzcommandcore_version.h>
 
 #include <QCommandLineParser>
@@ -120,6 +122,8 @@ int main(int argc, char **argv)
     if (!QFileInfo(workdir).isDir())
         return usageError(
                 QStringLiteral("the working folder %1 does not exist").arg(quoted(workdir)));
+    // What a write of an earlier, killed session left half-way goes now.
+    dzWorkFolder(workdir).removeStaleTemporaryFiles();
 
     std::FILE *input = stdin;
     QString source = QStringLiteral("-");
@@ -158,10 +162,14 @@ int main(int argc, char **argv)
             const QString home = QDir::homePath();
             const QString history =
                     home.isEmpty() ? QString() : home + QStringLiteral("/.dzconsole_history");
-            reader.reset(new dzLineReader(console.prompt(), history,
-                                          [&console](const QString &line, int *wordStart) {
-                                              return console.completions(line, wordStart);
-                                          }));
+            reader.reset(new dzLineReader(
+                    console.prompt(), history,
+                    [&console](const QString &line, int *wordStart) {
+                        return console.completions(line, wordStart);
+                    },
+                    [&observer](const QString &text) {
+                        observer.receiveMessage(text, dzCommand::Warning);
+                    }));
             std::printf("dzconsole %s: type help for the commands, exit to leave.\n",
                         DZCOMMANDCORE_VERSION_STRING);
         } else {
@@ -201,7 +209,15 @@ int main(int argc, char **argv)
                 break;
         }
         const bool scriptInterrupted = !interactive && s_interrupted;
-        if (inputEnded && !scriptInterrupted)
+        // A signal that ends the program may also have ended the wait for a line; it is told as
+        // what it is, not as the end of the input.
+        if (s_endSignal == SIGTERM)
+            console.dropOpenGroup(QStringLiteral("the program was terminated (SIGTERM)"));
+        else if (s_endSignal == SIGHUP)
+            console.dropOpenGroup(QStringLiteral("the terminal hung up (SIGHUP)"));
+        else if (scriptInterrupted)
+            console.dropOpenGroup(QStringLiteral("the script was interrupted"));
+        else if (inputEnded)
             console.finishInput();
         if (!interactive && observer.errorCount() > 0)
             status = 1;

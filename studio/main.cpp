@@ -4,6 +4,7 @@
 
 #include <dzCommandLine.h>
 #include <dzUndoActions.h>
+#include <dzWorkFolder.h>
 
 #include <dzcommandcore_version.h>
 
@@ -96,6 +97,8 @@ int main(int argc, char **argv)
                      workdir.toLocal8Bit().constData());
         return 2;
     }
+    // What a write of an earlier, killed session left half-way goes now.
+    dzWorkFolder(workdir).removeStaleTemporaryFiles();
     dzStudioWindow window(workdir);
     window.show();
     return app.exec();

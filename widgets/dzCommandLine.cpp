@@ -13,6 +13,7 @@
 #include <QStringListModel>
 #include <QTextCharFormat>
 
+#include <limits>
 #include <memory>
 
 using namespace dzCommand;
@@ -99,6 +100,8 @@ dzCommandLine::dzCommandLine(dzCommandParser *parser, dzCommandProcessor *proces
 {
     setPlaceholderText(tr("Type a command, such as help, and press Enter"));
     setClearButtonEnabled(false);
+    // QLineEdit's default maximum would cut a longer pasted line, and the cut line would run.
+    setMaxLength(std::numeric_limits<int>::max());
 
     m_completer->setModel(m_completions);
     m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);

@@ -72,13 +72,15 @@ bool dzWorkspace::openObject(const QString &objectType, const QString &typedPath
                Error);
         return false;
     }
-    for (const Object &object : qAsConst(m_objects)) {
-        if (object.type == objectType && QFileInfo(object.path) == file) {
-            report(what + QStringLiteral(" is open already"), Error);
-            return false;
-        }
+    // The same file under another name (a link, ./, ..) is the same object.
+    const QString key = objectType + QChar(0) + file.canonicalFilePath();
+    if (m_openKeys.contains(key)) {
+        report(what + QStringLiteral(" is open already"), Error);
+        return false;
     }
     m_objects.append({objectType, path, unitSystem});
+    m_objectKeys.append(key);
+    m_openKeys.insert(key);
     report(QStringLiteral("opened ") + what
                    + (unitSystem.isEmpty() ? QString()
                                            : QStringLiteral(" in unit system ") + unitSystem),
@@ -92,6 +94,7 @@ bool dzWorkspace::closeObject(const QString &objectType, const QString &typedPat
     for (int i = m_objects.size() - 1; i >= 0; --i) {
         if (m_objects.at(i).type == objectType && m_objects.at(i).path == path) {
             m_objects.remove(i);
+            m_openKeys.remove(m_objectKeys.takeAt(i));
             report(QStringLiteral("closed ") + objectType + QLatin1Char(' ') + quoted(typedPath),
                    Information);
             return true;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -95,6 +96,10 @@ private:
     std::function<bool()> m_interrupted;
     int m_progressDelay = 0;
     QVector<Object> m_objects;
+    // One key per open object, its type and canonical path computed once at open (the same
+    // order as m_objects), so that telling whether a file is open already takes one lookup.
+    QVector<QString> m_objectKeys;
+    QSet<QString> m_openKeys;
     QMap<QString, Process> m_processes;
     // What was last written to each file, to tell whether someone else has changed it since.
     QMap<QString, QByteArray> m_written;

@@ -168,4 +168,51 @@ child = start()
 child.send("start terminated\r")
 child.expect_exact("dz> ")
 end_by_signal(child, signal.SIGTERM, "start terminated")
+
+# SIGTERM while a group is open says what happened: the program was terminated and the group
+# dropped, not that the input ended.
+child = start()
+child.send("\\begin\r")
+child.expect_exact("dz(group)> ")
+child.send("start never\r")
+child.expect_exact("dz(group)> ")
+child.kill(signal.SIGTERM)
+child.expect_exact("the program was terminated (SIGTERM) inside \\begin; the open group is dropped: "
+                   "its 1 collected command(s) did not run")
+child.expect(pexpect.EOF)
+assert "input ended" not in child.before, child.before
+child.close()
+assert child.signalstatus == signal.SIGTERM, (child.exitstatus, child.signalstatus)
+
+# The history file is never written through a link, nor over a file that holds no history: the
+# program says so and leaves it alone, also when it was swapped in while the program ran.
+history_path = os.path.join(work, ".dzconsole_history")
+outside = os.path.join(work, "outside.txt")
+for planted in ("link", "notes", "link at exit"):
+    with open(outside, "w") as f:
+        f.write("keep\n")
+    if planted == "link at exit":
+        os.remove(history_path)
+        child = start()
+        os.symlink(outside, history_path)
+    else:
+        os.remove(history_path)
+        if planted == "link":
+            os.symlink(outside, history_path)
+        else:
+            shutil.copy(outside, history_path)
+        child = start()
+        reason = "is a symbolic link" if planted == "link" else "does not hold a history"
+        assert reason in child.before and "left alone" in child.before, child.before
+    child.send("start kept\r")
+    child.expect_exact("dz> ")
+    child.send("exit\r")
+    if planted == "link at exit":
+        child.expect_exact("is a symbolic link")
+    child.expect(pexpect.EOF)
+    child.close()
+    assert open(outside).read() == "keep\n", planted
+    assert os.path.islink(history_path) == (planted != "notes"), planted
+    assert open(history_path).read() == "keep\n", planted
+os.remove(history_path)
 print("\nterminal session passed")

@@ -153,6 +153,7 @@ private Q_SLOTS:
     void enterRunsTheLine_data();
     void enterRunsTheLine();
     void upAndDownWalkTheHistory();
+    void pastedLongLineRunsWhole();
     void tabCompletes_data();
     void tabCompletes();
     void syntaxErrorIsMarked_data();
@@ -222,6 +223,23 @@ void tst_CommandWidgets::enterRunsTheLine()
     QCOMPARE(f.program.calls,
              lines.first() == QLatin1String("help") ? QStringList {QStringLiteral("help ")}
                                                     : QStringList());
+}
+
+// A pasted line far longer than QLineEdit's default maximum is held and runs whole: every one of
+// its tokens reaches the program, none is cut off.
+void tst_CommandWidgets::pastedLongLineRunsWhole()
+{
+    dzFixture f;
+    const int words = 500000;
+    QString pasted = QStringLiteral("tokenize");
+    pasted.reserve(pasted.size() + 2 * words);
+    for (int i = 0; i < words; ++i)
+        pasted += QStringLiteral(" a");
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(f.line, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.line->text().size(), pasted.size());
+    QTest::keyClick(f.line, Qt::Key_Return);
+    QCOMPARE(f.program.calls, QStringList {QStringLiteral("tokens %1").arg(words + 1)});
 }
 
 void tst_CommandWidgets::upAndDownWalkTheHistory()
