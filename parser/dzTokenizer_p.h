@@ -36,6 +36,37 @@ bool plainWord(const QString &pattern, QString *word);
 // "^(?:inner)". An empty string for any other pattern.
 QString anchoredPattern(const QRegExp &regexp);
 
+// Makes the tokens of one description at the least cost that a token allows. A copy of the
+// description's own QRegExp would build a full match state (kilobytes for a pattern such as
+// Path's); a copy of a QRegExp with an empty pattern and the description's options builds a tiny
+// one, and giving it the description's pattern then drops that, so the token holds its pattern
+// without a match state until someone matches with it.
+class dzTokenMaker
+{
+public:
+    dzTokenMaker() = default;
+    explicit dzTokenMaker(const dzToken &description)
+        : m_prototype(description.type,
+                      QRegExp(QString(), description.regexp.caseSensitivity(),
+                              description.regexp.patternSyntax()))
+        , m_pattern(description.regexp.pattern())
+    {
+        m_prototype.regexp.setMinimal(description.regexp.isMinimal());
+    }
+
+    void appendTo(QList<dzToken> &tokens, const QString &text) const
+    {
+        tokens.append(m_prototype);
+        dzToken &token = tokens.last();
+        token.regexp.setPattern(m_pattern);
+        token.text = text;
+    }
+
+private:
+    dzToken m_prototype;
+    QString m_pattern;
+};
+
 // The tokenizer of a parser, with an index over its token descriptions. Each step yields the
 // longest non-empty prefix that some description matches exactly, ties to the description nearest
 // the front, as trying every description on every prefix would; the index only avoids the work
@@ -117,13 +148,24 @@ private:
         int word = -1; // index into m_words
     };
 
-    int longestMatch(const QChar *text, int pos, int end, const QString &subject, int *index,
+    struct Subjects
+    {
+        const QChar *text;
+        int end; // of the working text, which only the first token sees
+        int trimmedEnd; // of every later rest
+        QString whole;
+        QString trimmed;
+        const QString &at(int pos);
+    };
+    int longestMatch(const QChar *text, int pos, int end, Subjects &subjects, int *index,
                      int *word);
     void addWord(const QString &word, int index);
 
-    QList<dzToken> m_descriptions; // each token starts as a copy of its description
+    QList<dzToken> m_descriptions;
+    QVector<dzTokenMaker> m_makers; // one per description
     QStringList m_words; // the texts of word tokens, shared by every token made of them
     QVector<TrieNode> m_trie; // node 0 is the root
+    int m_rootChildren[128]; // the root's child for each ASCII unit, or -1
     QVector<Entry> m_others; // front first
 };
 
