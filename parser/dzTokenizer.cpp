@@ -531,7 +531,18 @@ dzTokenizer::dzTokenizer(const QList<dzToken> &descriptions)
                 }
             }
         }
-        m_others.append(Entry {i, matcher, own, first});
+        if (matcher == ProbeMatcher || matcher == AnchoredMatcher) {
+            QSharedPointer<dzPatternAutomaton> automaton(new dzPatternAutomaton(regexp));
+            if (automaton->isValid()) {
+                m_others.append(Entry {i, AutomatonMatcher, own, first, automaton, 1, INT_MAX});
+                continue;
+            }
+        }
+        int minLength = 1;
+        int maxLength = INT_MAX;
+        if (matcher == ProbeMatcher && matchLengths(regexp, &minLength, &maxLength))
+            minLength = qMax(minLength, 1);
+        m_others.append(Entry {i, matcher, own, first, {}, minLength, maxLength});
     }
 }
 
@@ -595,12 +606,20 @@ int dzTokenizer::longestMatch(const QChar *text, int pos, int end, Subjects &sub
             length = scanUnitSystem(s, available);
             break;
         case AnchoredMatcher:
-            if (entry.first.admits(s[0])
-                && entry.regexp.indexIn(subjects.at(pos), pos, QRegExp::CaretAtOffset) == pos)
-                length = entry.regexp.matchedLength();
+            if (entry.first.admits(s[0])) {
+                // QRegExp's search tries every start up to the end, whatever the caret.
+                m_probes += available;
+                if (entry.regexp.indexIn(subjects.at(pos), pos, QRegExp::CaretAtOffset) == pos)
+                    length = entry.regexp.matchedLength();
+            }
+            break;
+        case AutomatonMatcher:
+            length = entry.automaton->longestPrefix(text, pos, end);
             break;
         case ProbeMatcher:
-            for (int n = available; n >= needed; --n) {
+            for (int n = qMin(available, entry.maxLength), least = qMax(needed, entry.minLength);
+                 n >= least; --n) {
+                ++m_probes;
                 if (entry.regexp.exactMatch(QString::fromRawData(s, n))) {
                     length = n;
                     break;
@@ -643,6 +662,11 @@ bool dzTokenizer::tokenize(const QString &line, QList<dzToken> &tokens, QString 
         int length;
     };
     QVarLengthArray<Piece, 16> pieces;
+    // What the automata learned holds for one text and one end.
+    for (Entry &entry : m_others) {
+        if (entry.automaton)
+            entry.automaton->reset();
+    }
     int pos = 0;
     int counter = 0;
     bool ok = true;
@@ -659,7 +683,13 @@ bool dzTokenizer::tokenize(const QString &line, QList<dzToken> &tokens, QString 
         pos += length;
         while (pos < trimmedEnd && text[pos].isSpace())
             ++pos;
-        end = trimmedEnd;
+        if (end != trimmedEnd) {
+            end = trimmedEnd;
+            for (Entry &entry : m_others) {
+                if (entry.automaton)
+                    entry.automaton->reset();
+            }
+        }
     }
 
     tokens.reserve(tokens.size() + int(pieces.size()));

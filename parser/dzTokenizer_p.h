@@ -6,11 +6,13 @@
 //
 
 #include "dzCommandParser.h"
+#include "dzPatternAutomaton_p.h"
 #include "dzToken.h"
 
 #include <QHash>
 #include <QList>
 #include <QRegExp>
+#include <QSharedPointer>
 #include <QStringList>
 #include <QVector>
 
@@ -73,16 +75,31 @@ private:
 // that cannot change that outcome:
 // - a plain word "^word$" matches exactly its word, so all of them sit in one trie, walked once;
 // - the standard Path, Name, Number and UnitSystem patterns are measured by hand-written scanners;
+// - a pattern that dzPatternAutomaton reads runs on it, in time linear in the line;
 // - a pattern with an anchored form (see anchoredPattern) is run once at the position: the
 //   engine's greedy match there is the longest exact prefix;
-// - any other pattern is probed from the longest prefix down, on views of the text, and only
-//   with lengths that could still win.
+// - any other pattern (a back-reference, case-insensitive, minimal) is probed from the longest
+//   prefix down, on views of the text, only with lengths that could still win and that its
+//   syntax allows.
 class dzTokenizer
 {
 public:
     explicit dzTokenizer(const QList<dzToken> &descriptions);
 
     bool tokenize(const QString &line, QList<dzToken> &tokens, QString &status);
+
+    // The work done since construction, for tests: exact-match tests, units that anchored
+    // searches may scan, and automaton steps.
+    // Inline, so that tests reach it without the library exporting it.
+    qint64 work() const
+    {
+        qint64 done = m_probes;
+        for (const Entry &entry : m_others) {
+            if (entry.automaton)
+                done += entry.automaton->steps();
+        }
+        return done;
+    }
 
     // A look inside a parser, for programs built from this source tree: its descriptions, front
     // first, and the tokenizing step on its own, without a converter.
@@ -102,6 +119,11 @@ public:
     {
         return tokenizeWith(parser.m_parser, line, tokens, status);
     }
+    static qint64 workOf(dzCommand::dzCommandParser &parser)
+    {
+        const auto &tokenizer = parser.m_parser.m_tokenizer;
+        return tokenizer ? tokenizer->work() : 0;
+    }
     static void prependTo(dzCommand::dzCommandParser &parser, dzCommand::e_TokenType kind,
                           const QRegExp &pattern)
     {
@@ -111,6 +133,7 @@ public:
 private:
     enum Matcher {
         ProbeMatcher,
+        AutomatonMatcher,
         AnchoredMatcher,
         PathMatcher,
         NameMatcher,
@@ -136,6 +159,9 @@ private:
         Matcher matcher;
         QRegExp regexp; // a private copy, since matching changes a QRegExp's captures
         FirstCharacter first;
+        QSharedPointer<dzPatternAutomaton> automaton; // AutomatonMatcher
+        int minLength = 1; // ProbeMatcher: the lengths an exact match can have
+        int maxLength = INT_MAX;
     };
 
     // Left child, right sibling: words are few and short, so a scan of the siblings is enough.
@@ -167,6 +193,7 @@ private:
     QVector<TrieNode> m_trie; // node 0 is the root
     int m_rootChildren[128]; // the root's child for each ASCII unit, or -1
     QVector<Entry> m_others; // front first
+    qint64 m_probes = 0;
 };
 
 // The converter chosen for each command word: the first registered one whose kind has the word.
