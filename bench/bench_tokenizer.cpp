@@ -222,6 +222,28 @@ void tokenizeCustom(benchmark::State &state, int customs, bool dotted)
                                                            | benchmark::Counter::kInvert);
 }
 
+// A custom description of a shape that could reach far (the whole rest of a line, a look-ahead,
+// word boundaries, a case-insensitive word) on a line of one piece repeated.
+void tokenizeShape(benchmark::State &state, QString pattern, bool caseInsensitive, bool minimal,
+                   QString piece)
+{
+    dzCommandParser parser;
+    QRegExp regexp(pattern, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    regexp.setMinimal(minimal);
+    dzTokenizerTestAccess::prepend(parser, TypeWord, regexp);
+    QString line;
+    while (line.size() < state.range(0))
+        line += piece;
+    QString status;
+    for (auto _ : state) {
+        QList<dzToken> fresh;
+        benchmark::DoNotOptimize(dzTokenizerTestAccess::tokenize(parser, line, fresh, status));
+    }
+    state.counters["ns/char"] = benchmark::Counter(double(line.size()),
+                                                   benchmark::Counter::kIsIterationInvariantRate
+                                                           | benchmark::Counter::kInvert);
+}
+
 // Peak heap while a 10 MB line is tokenized, over the line's own size (UTF-16).
 void memoryOfLongLine(benchmark::State &state, QString line, bool library)
 {
@@ -396,6 +418,30 @@ int main(int argc, char **argv)
     auto *dotted = benchmark::RegisterBenchmark("type word my.type", tokenizeCustom, 0, true);
     for (int64_t length : lengths)
         dotted->Arg(length);
+
+    struct Shape
+    {
+        const char *name;
+        const char *pattern;
+        bool caseInsensitive;
+        bool minimal;
+        const char *piece;
+    };
+    for (const Shape &shape :
+         {Shape {"shape a.*b", "a.*b", false, false, "aa "},
+          Shape {"shape minimal a.*b", "a.*b", false, true, "aa "},
+          Shape {"shape a(?=b)", "a(?=b)", false, false, "aa "},
+          Shape {"shape a+(?!b)", "a+(?!b)", false, false, "aa "},
+          Shape {"shape \\ba+\\b", "\\ba+\\b", false, false, "aa "},
+          Shape {"shape ^project$ any case", "^project$", true, false, "PROJECT Project "}}) {
+        benchmark::RegisterBenchmark(shape.name, tokenizeShape, QString::fromLatin1(shape.pattern),
+                                     shape.caseInsensitive, shape.minimal,
+                                     QString::fromLatin1(shape.piece))
+                ->Arg(1000)
+                ->Arg(10000)
+                ->Arg(100000)
+                ->Unit(benchmark::kMicrosecond);
+    }
 
     int count = argc;
     benchmark::Initialize(&count, argv);
