@@ -95,6 +95,8 @@ private slots:
     void standardPatternsWithOtherSettings();
     void customDescriptionsOnLongLines_data();
     void customDescriptionsOnLongLines();
+    void otherSettingsOnLongLines_data();
+    void otherSettingsOnLongLines();
 };
 
 static void compareMany(dzCommandParser &parser, Generator &generator, int lines, int maxLength)
@@ -212,6 +214,12 @@ void tst_TokenizerDifferential::customDescriptionsOnLongLines_data()
             << QStringList {QStringLiteral("[a-z]+_[0-9]+"), QStringLiteral("(?=a)a+b"),
                             QStringLiteral("x$")}
             << QStringList {QStringLiteral("my.type")};
+    QTest::newRow("a match that can reach the end of the line")
+            << QStringList {QStringLiteral("a.*b")} << QStringList();
+    QTest::newRow("look-aheads and word boundaries")
+            << QStringList {QStringLiteral("a(?=b)"), QStringLiteral("a+(?!b)"),
+                            QStringLiteral("\\ba+\\b"), QStringLiteral("\\Bb|x\\b")}
+            << QStringList();
 }
 
 // The anchored runs see the whole rest of a long line, where the definition sees each prefix on
@@ -240,6 +248,44 @@ void tst_TokenizerDifferential::customDescriptionsOnLongLines()
             if (generator.number(4) != 0)
                 line += QLatin1Char(' ');
         }
+        const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
+        const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
+        if (!dzTest::sameResult(f, r))
+            QFAIL(qPrintable(show(line, f, r)));
+    }
+}
+
+void tst_TokenizerDifferential::otherSettingsOnLongLines_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("caseInsensitive");
+    QTest::addColumn<bool>("minimal");
+    QTest::newRow("minimal a.*b") << QStringLiteral("a.*b") << false << true;
+    QTest::newRow("minimal alternatives") << QStringLiteral("(ab|a)+|x") << false << true;
+    QTest::newRow("case-insensitive type word") << QStringLiteral("^my.type$") << true << false;
+    QTest::newRow("case-insensitive look-ahead") << QStringLiteral("a+(?!b)") << true << false;
+}
+
+// Patterns that the automaton leaves alone or reads in another mode, on lines long enough that
+// a match could reach far.
+void tst_TokenizerDifferential::otherSettingsOnLongLines()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, caseInsensitive);
+    QFETCH(bool, minimal);
+    QRegExp regexp(pattern, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    regexp.setMinimal(minimal);
+    dzCommandParser parser;
+    dzTokenizerTestAccess::prepend(parser, TypeWord, regexp);
+    const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
+    static const char *const pieces[] = {"a",       "aa",      "ab", "b",   "A", "AB",
+                                         "My.Type", "mYxTYPE", "x",  "aab", " ", "é"};
+    Generator generator(3);
+    for (int i = 0; i < 8 / s_scale + 1; ++i) {
+        QString line;
+        while (line.size() < 300)
+            line += QString::fromUtf8(
+                    pieces[generator.number(int(sizeof(pieces) / sizeof(*pieces)))]);
         const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
         const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
         if (!dzTest::sameResult(f, r))
