@@ -24,26 +24,6 @@ QString quoted(const QString &text)
     return dzWorkspace::quoted(text);
 }
 
-QRegExp pattern(const char *text)
-{
-    return QRegExp(QLatin1String(text), Qt::CaseSensitive, QRegExp::RegExp);
-}
-
-// The standard descriptions, as the library's standard parser has them, and behind them one of
-// the console's own: a path from the root or from the home folder (~/), which Linux users need
-// to name any file.
-void installTokenDescriptions(dzParser::dzCommandParserTemplate<e_TokenType> *parser)
-{
-    parser->prependTokenDescription(Path, pattern("~?/(\\w|\\.|\\\\ |-|\\(|\\)|/)*"));
-    parser->prependTokenDescription(Path,
-                                    pattern("([a-zA-Z]:(\\\\|/))?((\\w|\\.|(\\\\|/) |-|\\(|\\))+"
-                                            "(\\\\|/))*(\\w|\\.|(\\\\|/) |-|\\(|\\))+"));
-    parser->prependTokenDescription(Name, pattern("[a-zA-Z][a-zA-Z0-9\\-\\_]*"));
-    parser->prependTokenDescription(
-            Number, pattern("(\\+|-)?((\\.[0-9]+)|([0-9]+(\\.[0-9]*)?))([eE](\\+|-)?[0-9]+)?"));
-    parser->prependTokenDescription(UnitSystem, pattern("\\([0-9]+[,]{1}[0-9]+\\)"));
-}
-
 } // namespace
 
 dzConsoleSession::dzConsoleSession(const QString &workdir, dzConsoleObserver *observer,
@@ -53,7 +33,6 @@ dzConsoleSession::dzConsoleSession(const QString &workdir, dzConsoleObserver *ob
 {
     m_processor.registerObserver(observer);
     m_workspace.setProgressDelay(progressDelay);
-    installTokenDescriptions(&m_parser);
     dzCommandSet::install(&m_parser, &m_workspace, this);
 }
 
@@ -392,19 +371,22 @@ QMap<QString, QString> rowOf(const QMap<QString, QString> &table, const QString 
 void dzConsoleSession::showHelp(const QString &commandWord)
 {
     if (commandWord.isEmpty()) {
-        printTable(m_parser.getHelpInfo());
+        printTable(m_parser.getAllHelpInfo());
         return;
     }
-    QMap<QString, QString> row = rowOf(m_parser.getHelpInfo(), commandWord);
-    const QMap<QString, QString> syntaxRow = rowOf(m_parser.getHelpSyntaxInfo(), commandWord);
-    for (auto it = row.begin(); it != row.end(); ++it)
+    QMap<QString, QString> row = rowOf(m_parser.getAllHelpInfo(), commandWord);
+    const QMap<QString, QString> syntaxRow = rowOf(m_parser.getAllHelpSyntaxInfo(), commandWord);
+    for (auto it = row.begin(); it != row.end(); ++it) {
         it.value() += QStringLiteral("\nsyntax: ") + syntaxRow.value(it.key());
+        if (commandNames(Open).contains(commandWord))
+            it.value() += QStringLiteral("\npaths: ") + dzCommandSet::pathHelp();
+    }
     printTable(row, false);
 }
 
 void dzConsoleSession::showSyntax(const QString &commandWord)
 {
-    const QMap<QString, QString> table = m_parser.getHelpSyntaxInfo();
+    const QMap<QString, QString> table = m_parser.getAllHelpSyntaxInfo();
     if (commandWord.isEmpty())
         printTable(table);
     else
@@ -423,99 +405,19 @@ void dzConsoleSession::listTokens(const QList<dzToken> &tokens)
     m_observer->print(text);
 }
 
-namespace {
-
-// Where the word being typed at the end of line begins: after the last space outside double
-// quotes, at its opening quote when one is open.
-int wordStartOf(const QString &line)
-{
-    int start = 0;
-    bool inQuote = false;
-    for (int i = 0; i < line.size(); ++i) {
-        if (line.at(i) == QLatin1Char('"')) {
-            if (!inQuote)
-                start = i;
-            inQuote = !inQuote;
-        } else if (!inQuote && line.at(i).isSpace()) {
-            start = i + 1;
-        }
-    }
-    return start;
-}
-
-QStringList startingWith(const QStringList &words, const QString &typed)
-{
-    QStringList matches;
-    for (const QString &word : words) {
-        if (word.startsWith(typed))
-            matches.append(word);
-    }
-    matches.sort();
-    matches.removeDuplicates();
-    return matches;
-}
-
-// The files and folders that can complete a typed path, folders with a trailing separator, in
-// double quotes when the user opened one or the name holds a space.
-QStringList fileNames(QString typed)
-{
-    const bool quoted = typed.startsWith(QLatin1Char('"'));
-    if (quoted)
-        typed.remove(0, 1);
-    const int slash = typed.lastIndexOf(QLatin1Char('/'));
-    const QString folderPart = slash >= 0 ? typed.left(slash + 1) : QString();
-    const QString folder =
-            folderPart.isEmpty() ? QStringLiteral(".") : dzWorkspace::expandedPath(folderPart);
-    const QString prefix = typed.mid(slash + 1);
-    QStringList matches;
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        if (!entry.fileName().startsWith(prefix)
-            || (prefix.isEmpty() && entry.fileName().startsWith(QLatin1Char('.'))))
-            continue;
-        QString name = folderPart + entry.fileName();
-        if (entry.isDir())
-            name += QLatin1Char('/');
-        if (quoted || name.contains(QLatin1Char(' ')))
-            name = QLatin1Char('"') + name + (entry.isDir() ? QString() : QStringLiteral("\""));
-        matches.append(name);
-    }
-    return matches;
-}
-
-} // namespace
-
 QStringList dzConsoleSession::completions(const QString &line, int *wordStart) const
 {
-    const int start = wordStartOf(line);
-    *wordStart = start;
-    const QString typed = line.mid(start);
-    const QStringList before = line.left(start).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (before.isEmpty()) {
-        if (typed.startsWith(QLatin1Char('\\'))) {
-            QStringList names;
-            for (const QString &directive : s_directives)
-                names.append(directive.section(QLatin1Char(' '), 0, 0));
-            return startingWith(names, typed);
+    *wordStart = dzCommandParser::completionStart(line);
+    const QString typed = line.mid(*wordStart);
+    if (line.left(*wordStart).trimmed().isEmpty() && typed.startsWith(QLatin1Char('\\'))) {
+        QStringList names;
+        for (const QString &directive : s_directives) {
+            const QString name = directive.section(QLatin1Char(' '), 0, 0);
+            if (name.startsWith(typed))
+                names.append(name);
         }
-        return startingWith(dzCommandSet::commandWords(), typed);
+        names.sort();
+        return names;
     }
-    const QString &command = before.first();
-    if (commandNames(Open).contains(command)) {
-        if (before.size() == 1)
-            return startingWith(dzWorkspace::objectTypes(), typed);
-        if (before.size() == 2)
-            return fileNames(typed);
-        return QStringList();
-    }
-    for (e_CommandType kind : dzCommandSet::kinds()) {
-        if (dzCommandSet::takesProcessName(kind) && commandNames(kind).contains(command))
-            return before.size() == 1 ? startingWith(m_workspace.processNames(), typed)
-                                      : QStringList();
-    }
-    if ((commandNames(Help).contains(command) || commandNames(Syntax).contains(command))
-        && before.size() == 1)
-        return startingWith(dzCommandSet::commandWords(), typed);
-    return QStringList();
+    return m_parser.completions(line);
 }

@@ -4,7 +4,7 @@
 #include <dzProgramAble.h>
 #include <dzWorkspace.h>
 
-#include <dzCommandParserTemplate.h>
+#include <dzCommandParser.h>
 #include <dzCommandProcessor.h>
 #include <dzMacroCommand.h>
 
@@ -37,9 +37,9 @@ public:
     // Stops a long command at its next check.
     void setInterruptCheck(std::function<bool()> check);
     bool quitRequested() const { return m_quit; }
-    // What can replace the word being typed at the end of line (a directive, a command word, a
-    // type word, a process name or a file name, by its place); wordStart receives where that word
-    // begins, an open double quote included.
+    // What can replace the word being typed at the end of line: a directive after \, else what
+    // the parser offers (the same as in dzstudio); wordStart receives where that word begins, an
+    // open double quote included.
     QStringList completions(const QString &line, int *wordStart) const;
     static QStringList directives();
 
@@ -62,7 +62,7 @@ private:
     dzConsoleObserver *m_observer;
     dzCommand::dzCommandProcessor m_processor;
     dzWorkspace m_workspace;
-    dzParser::dzCommandParserTemplate<dzCommand::e_TokenType> m_parser;
+    dzCommand::dzCommandParser m_parser;
     bool m_quit = false;
 
     // Commands collected between \begin and \end, and the lines that failed their check.

@@ -79,12 +79,10 @@ int markedPosition(const QString &line, const QStringList &errors)
     return -1;
 }
 
+// Where the word being completed begins, as the parser sees it: an open quote belongs to it.
 int wordStart(const QString &text, int end)
 {
-    int start = end;
-    while (start > 0 && !text.at(start - 1).isSpace())
-        --start;
-    return start;
+    return dzCommandParser::completionStart(text.left(end));
 }
 
 } // namespace
@@ -166,7 +164,8 @@ bool dzCommandLine::complete()
     if (words.isEmpty())
         return false;
     if (words.size() == 1) {
-        replaceWordBeforeCursor(words.first(), true);
+        // A folder is completed further, so no space follows it.
+        replaceWordBeforeCursor(words.first(), !words.first().endsWith(QLatin1Char('/')));
         return true;
     }
     QString common = words.first();

@@ -76,6 +76,8 @@ private Q_SLOTS:
     void initTestCase();
     void startsReadyToType();
     void writeInputUndoRedo();
+    void takesTheConsolesPaths_data();
+    void takesTheConsolesPaths();
     void pictures();
 
 private:
@@ -165,12 +167,64 @@ void tst_Studio::writeInputUndoRedo()
     QTRY_VERIFY(!window.isVisible());
 }
 
+void tst_Studio::takesTheConsolesPaths_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("opened"); // the message, "" for a failure
+
+    QTest::newRow("relative: from the working folder, not the current one")
+            << "open geometry inwork.stp (2,3)"
+            << "opened geometry \"inwork.stp\" in unit system (2,3)";
+    QTest::newRow("relative, only in the current folder") << "open project here.stp"
+                                                          << "";
+    QTest::newRow("from the root") << "open geometry %root/w1/part.stp (2,3)"
+                                   << "opened geometry \"%root/w1/part.stp\" in unit system (2,3)";
+    QTest::newRow("from the root, quoted") << "open project \"%root/my dir/a.stp\""
+                                           << "opened project \"%root/my dir/a.stp\"";
+    QTest::newRow("from the home folder") << "open material ~/steel.mat"
+                                          << "opened material \"~/steel.mat\"";
+}
+
+void tst_Studio::takesTheConsolesPaths()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, opened);
+    QTemporaryDir root;
+    QTemporaryDir home;
+    const QString workdir = m_folder.filePath(QStringLiteral("paths"));
+    QVERIFY(QDir().mkpath(workdir));
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("w1"))));
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("my dir"))));
+    for (const QString &path :
+         {workdir + QStringLiteral("/inwork.stp"), m_folder.filePath(QStringLiteral("here.stp")),
+          root.filePath(QStringLiteral("w1/part.stp")),
+          root.filePath(QStringLiteral("my dir/a.stp")),
+          home.filePath(QStringLiteral("steel.mat"))}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    line.replace(QStringLiteral("%root"), root.path());
+    opened.replace(QStringLiteral("%root"), root.path());
+
+    dzStudioWindow window(workdir);
+    window.commandLine()->setText(line);
+    const bool ran = window.commandLine()->runLine();
+    qputenv("HOME", oldHome);
+    QCOMPARE(ran, !opened.isEmpty());
+    const QString log = window.messageLog()->plainText();
+    if (!opened.isEmpty())
+        QCOMPARE(log.mid(log.lastIndexOf(QLatin1Char('\n')) + 1),
+                 QStringLiteral("Information: ") + opened);
+}
+
 void tst_Studio::pictures()
 {
-    // Relative folders, so that the picture shows short paths rather than scratch names.
-    QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("models")));
-    QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("runs")));
-    for (const char *name : {"models/bracket.stp", "models/path.trj"}) {
+    // Relative folders, so that the picture shows short paths rather than scratch names; the
+    // paths typed are taken from the working folder.
+    QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("runs/models")));
+    for (const char *name : {"runs/models/bracket.stp", "runs/models/path.trj"}) {
         QFile file(m_folder.filePath(QLatin1String(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
