@@ -8,6 +8,7 @@
 #include <dzCommandProcessor.h>
 #include <dzMacroCommand.h>
 
+#include <QFile>
 #include <QStringList>
 
 #include <functional>
@@ -26,9 +27,9 @@ public:
     dzConsoleSession(const QString &workdir, dzConsoleObserver *observer, int progressDelay);
     ~dzConsoleSession() override;
 
-    // One line of input as read: a command line, a directive (\undo, \redo, \history, \begin,
-    // \end, \objects, \processes), a comment or a blank line. A line holding a NUL byte or
-    // invalid UTF-8 is an error and nothing of it runs.
+    // One line of input as read: a command line, a directive (see directives()), a comment or a
+    // blank line; # after white space outside double quotes starts a comment anywhere. A line
+    // holding a NUL byte or invalid UTF-8 is an error and nothing of it runs.
     void handleLine(const QByteArray &bytes);
     // Input has ended: a group still being collected is an error and is dropped.
     void finishInput();
@@ -42,6 +43,9 @@ public:
     // open double quote included.
     QStringList completions(const QString &line, int *wordStart) const;
     static QStringList directives();
+    // Appends every applied line to the file at path from now on, as it is applied; an undone
+    // step is appended as a comment. False with an error when the file cannot be opened.
+    bool setJournal(const QString &path);
 
     // dzProgramAble
     void exitProgram() override;
@@ -53,7 +57,10 @@ private:
     void report(const QString &text, dzCommand::e_MessageType kind);
     void runDirective(const QString &line);
     void runCommand(const QString &line);
-    void suggestCommandWords(const QString &line);
+    void suggestCommandWords(const QString &word);
+    void groupLineFailed(const QString &line);
+    void saveJournal(const QString &path);
+    void appendToJournal(const QStringList &lines);
     void undoRedo(bool undo, int steps);
     void showHistory();
     void listWorkspace(bool objects);
@@ -69,6 +76,11 @@ private:
     std::unique_ptr<dzCommand::dzMacroCommand> m_group;
     QStringList m_groupLines;
     QStringList m_groupFailures;
+    // Every line of the open group in order, as \history shows them: failed ones marked.
+    QStringList m_groupShown;
+
+    std::unique_ptr<QFile> m_journal;
+    bool m_journalFailed = false;
 };
 
 #endif // DZCONSOLESESSION_H
