@@ -1,29 +1,101 @@
 #include "dzStudioWindow.h"
 
 #include <dzCommandSet.h>
+#include <dzScript.h>
 
+#include <dzCommandEcho.h>
 #include <dzCommandLine.h>
 #include <dzHelpDialog.h>
 #include <dzMessageLog.h>
 #include <dzUnitSystemButton.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTextEdit>
+#include <QTextStream>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace dzCommand;
 using namespace dzWidgets;
+
+namespace {
+
+// Shows the progress bar only while a command reports progress, so that an idle window has none.
+class dzProgressShown : public dzObserverAble
+{
+public:
+    explicit dzProgressShown(QProgressBar *bar)
+        : m_bar(bar)
+    { }
+    void receiveMessage(QString, e_MessageType) override { }
+    void receiveProgress(double value) override { m_bar->setVisible(value < 100); }
+
+private:
+    QProgressBar *m_bar;
+};
+
+const int s_historySize = 1000;
+
+// Runs of digits compare by their value, the rest character by character.
+bool naturalLess(const QString &a, const QString &b)
+{
+    int i = 0;
+    int j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            int endA = i;
+            int endB = j;
+            while (endA < a.size() && a.at(endA).isDigit())
+                ++endA;
+            while (endB < b.size() && b.at(endB).isDigit())
+                ++endB;
+            // Without leading zeros, the longer run is the larger number.
+            const QStringView runA = QStringView(a).mid(i, endA - i);
+            const QStringView runB = QStringView(b).mid(j, endB - j);
+            int zerosA = 0;
+            int zerosB = 0;
+            while (zerosA < runA.size() - 1 && runA.at(zerosA) == QLatin1Char('0'))
+                ++zerosA;
+            while (zerosB < runB.size() - 1 && runB.at(zerosB) == QLatin1Char('0'))
+                ++zerosB;
+            const QStringView valueA = runA.mid(zerosA);
+            const QStringView valueB = runB.mid(zerosB);
+            if (valueA.size() != valueB.size())
+                return valueA.size() < valueB.size();
+            const int order = valueA.compare(valueB);
+            if (order != 0)
+                return order < 0;
+            i = endA;
+            j = endB;
+        } else {
+            if (a.at(i) != b.at(j))
+                return a.at(i) < b.at(j);
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+} // namespace
 
 dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     : QMainWindow(parent)
@@ -37,6 +109,8 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     , m_progressBar(new QProgressBar(this))
     , m_progress(new dzProgressObserver(m_progressBar))
     , m_workspaceView(new QTreeWidget(this))
+    , m_workdirLabel(new QLabel(this))
+    , m_progressShown(new dzProgressShown(m_progressBar))
 {
     dzCommandSet::install(&m_parser, &m_workspace, this);
     m_helpDialog = new dzHelpDialog(&m_parser, this);
@@ -45,6 +119,9 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
 
     m_processor.registerObserver(m_log);
     m_processor.registerObserver(m_progress.get());
+    m_processor.registerObserver(m_progressShown.get());
+    // Columns line up in token listings and tables, as at the console.
+    m_log->view()->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_unitSystemButton->setTable(sampleUnitSystems());
 
     auto *central = new QWidget(this);
@@ -74,15 +151,33 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
 
     m_progressBar->setMaximumWidth(220);
     m_progressBar->setValue(0);
+    m_progressBar->hide();
+    m_workdirLabel->setText(
+            tr("Working folder: %1").arg(QDir::toNativeSeparators(QDir(workdir).absolutePath())));
+    m_workdirLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addPermanentWidget(m_workdirLabel, 1);
     statusBar()->addPermanentWidget(m_progressBar);
-    statusBar()->showMessage(tr("Working folder: %1").arg(QDir::toNativeSeparators(workdir)));
+
+    // The filter buttons show whether they are on and where the keyboard focus is.
+    m_log->setStyleSheet(QStringLiteral(
+            "QToolButton { padding: 3px; border: 1px solid transparent; border-radius: 3px; }"
+            "QToolButton:checked { background: palette(midlight); border-color: palette(mid); }"
+            "QToolButton:!checked { color: palette(mid); }"
+            "QToolButton:focus { border: 1px solid palette(highlight); }"));
 
     createMenus();
     m_undoActions->setWindow(this);
     setWindowTitle(tr("dzstudio - %1[*]").arg(QDir(workdir).absolutePath()));
 
-    connect(m_commandLine, &dzCommandLine::lineEntered, m_log, &dzMessageLog::appendCommandLine);
+    echoCommandLines(m_commandLine, m_log);
     connect(m_commandLine, &dzCommandLine::lineRun, this, &dzStudioWindow::refreshWorkspaceView);
+    connect(m_commandLine, &dzCommandLine::lineRun, this, [this](const QString &, bool succeeded) {
+        m_progressBar->hide();
+        // Typing replaces the failed line; Left or Right keeps it for a fix.
+        if (!succeeded)
+            m_commandLine->selectAll();
+    });
+    m_historyView->viewport()->installEventFilter(this);
     connect(m_undoActions.get(), &dzUndoActions::changed, this,
             &dzStudioWindow::refreshWorkspaceView);
     connect(m_undoActions.get(), &dzUndoActions::aboutToUndo, m_log,
@@ -91,14 +186,157 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
             [this](const QString &text) { m_log->appendCommandLine(tr("Redo %1").arg(text)); });
     refreshWorkspaceView();
 
+    m_log->receiveMessage(
+            tr("Welcome to dzstudio. Type a command line below and press Enter, such as "
+               "open geometry part.stp (2,3) or start job-1; Tab completes the word being typed, "
+               "Up, Down and Ctrl+R find earlier lines. help or F1 lists the commands."),
+            Information);
+
     resize(1000, 640);
     m_commandLine->setFocus(Qt::OtherFocusReason);
 }
 
 dzStudioWindow::~dzStudioWindow()
 {
+    if (!m_historyFile.isEmpty()) {
+        QString error;
+        dzScript::writeLines(m_historyFile,
+                             m_commandLine->history().mid(
+                                     qMax(0, m_commandLine->history().size() - s_historySize)),
+                             &error);
+    }
+    m_processor.removeObserver(m_progressShown.get());
     m_processor.removeObserver(m_progress.get());
     m_processor.removeObserver(m_log);
+}
+
+void dzStudioWindow::setHistoryFile(const QString &path)
+{
+    m_historyFile = path;
+    QFile file(path);
+    QStringList lines;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (!line.trimmed().isEmpty())
+                lines.append(QString::fromUtf8(line));
+        }
+    }
+    m_commandLine->setHistory(lines);
+}
+
+int dzStudioWindow::runningProcesses() const
+{
+    int running = 0;
+    for (const dzWorkspace::Process &process : m_workspace.processes()) {
+        if (!process.finished)
+            ++running;
+    }
+    return running;
+}
+
+void dzStudioWindow::closeEvent(QCloseEvent *event)
+{
+    QStringList reasons;
+    if (!m_processor.isClean())
+        reasons.append(tr("The history has steps that are not saved."));
+    if (const int running = runningProcesses())
+        reasons.append(tr("%n process(es) still running.", nullptr, running));
+    if (!reasons.isEmpty() && !confirmClose(reasons.join(QLatin1Char(' ')))) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool dzStudioWindow::confirmClose(const QString &reason)
+{
+    return QMessageBox::question(this, tr("Quit dzstudio?"), reason + tr("\n\nQuit anyway?"),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+}
+
+bool dzStudioWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_historyView->viewport()
+        && (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonDblClick)) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex row = m_historyView->indexAt(mouse->pos());
+        if (mouse->button() == Qt::LeftButton && row.isValid()) {
+            goToStep(row.row());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Row i of the history view is the state after the first i steps.
+void dzStudioWindow::goToStep(int index)
+{
+    while (m_processor.index() > index && m_processor.canUndo()) {
+        m_log->appendCommandLine(tr("Undo %1").arg(m_processor.undoText()));
+        m_processor.undoLast(1);
+    }
+    while (m_processor.index() < index && m_processor.canRedo()) {
+        m_log->appendCommandLine(tr("Redo %1").arg(m_processor.redoText()));
+        m_processor.redoLast(1);
+    }
+    m_progressBar->hide();
+}
+
+bool dzStudioWindow::runScript(const QString &path)
+{
+    QFile file(m_workspace.resolvedPath(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        m_processor.sendMessage(
+                tr("cannot read the script \"%1\": %2").arg(path, file.errorString()), Error);
+        return false;
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    m_log->appendCommandLine(tr("Run script %1").arg(path));
+    int run = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = dzScript::withoutComment(lines.at(i)).trimmed();
+        if (line.isEmpty())
+            continue;
+        statusBar()->showMessage(
+                tr("Running %1: line %2 of %3").arg(path).arg(i + 1).arg(lines.size()));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (line.startsWith(QLatin1Char('\\'))) {
+            m_processor.sendMessage(
+                    tr("%1:%2: %3 is a directive of dzconsole; the script stops here")
+                            .arg(path)
+                            .arg(i + 1)
+                            .arg(line.section(QLatin1Char(' '), 0, 0)),
+                    Error);
+            statusBar()->clearMessage();
+            return false;
+        }
+        m_commandLine->setText(line);
+        if (!m_commandLine->runLine()) {
+            m_processor.sendMessage(
+                    tr("%1:%2: the script stops at its first error").arg(path).arg(i + 1), Error);
+            statusBar()->clearMessage();
+            return false;
+        }
+        ++run;
+    }
+    statusBar()->clearMessage();
+    m_processor.sendMessage(tr("ran %n line(s) of \"%1\"", nullptr, run).arg(path), Information);
+    return true;
+}
+
+bool dzStudioWindow::saveJournal(const QString &path)
+{
+    QString error;
+    if (!dzScript::writeLines(m_workspace.resolvedPath(path), dzScript::journal(m_processor),
+                              &error)) {
+        m_processor.sendMessage(error, Error);
+        return false;
+    }
+    m_processor.sendMessage(
+            tr("saved %n step(s) to \"%1\"", nullptr, m_processor.index()).arg(path), Information);
+    return true;
 }
 
 dzUnitSystemTable dzStudioWindow::sampleUnitSystems()
@@ -123,6 +361,20 @@ void dzStudioWindow::createMenus()
             file->addAction(tr("Mark as &saved"), this, [this] { m_processor.setClean(); });
     saved->setShortcut(QKeySequence::Save);
     saved->setToolTip(tr("Takes the present state as the saved one"));
+    file->addSeparator();
+    file->addAction(tr("&Run Script..."), this, [this] {
+        const QString path = QFileDialog::getOpenFileName(
+                this, tr("Run Script"), m_workspace.workdir(), tr("Scripts (*.dz);;All files (*)"));
+        if (!path.isEmpty())
+            runScript(path);
+    });
+    file->addAction(tr("Save &Journal..."), this, [this] {
+        const QString path =
+                QFileDialog::getSaveFileName(this, tr("Save Journal"), m_workspace.workdir(),
+                                             tr("Scripts (*.dz);;All files (*)"));
+        if (!path.isEmpty())
+            saveJournal(path);
+    });
     file->addSeparator();
     QAction *quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
@@ -163,7 +415,11 @@ void dzStudioWindow::refreshWorkspaceView()
     auto *processes = new QTreeWidgetItem(m_workspaceView);
     processes->setText(0, tr("Processes"));
     processes->setText(1, QString::number(m_workspace.processes().size()));
-    for (auto it = m_workspace.processes().cbegin(); it != m_workspace.processes().cend(); ++it) {
+    // j2 before j10, as people count.
+    QStringList names = m_workspace.processNames();
+    std::sort(names.begin(), names.end(), naturalLess);
+    for (const QString &name : qAsConst(names)) {
+        const auto it = m_workspace.processes().constFind(name);
         QStringList files;
         for (const QString &path : it->files)
             files.append(QFileInfo(path).fileName());

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -54,7 +55,12 @@ int selfTest()
     expectFile(false, "after undo");
     window.undoActions()->redoAction()->trigger();
     expectFile(true, "after redo");
+    // Nothing left to ask about, so that closing does not wait for an answer.
+    run(QStringLiteral("wait p1"));
+    window.processor().setClean();
     window.close();
+    if (window.isVisible())
+        failures.append(QStringLiteral("the window did not close"));
 
     for (const QString &failure : failures)
         std::fprintf(stderr, "dzstudio: self-test: %s\n", failure.toLocal8Bit().constData());
@@ -97,6 +103,9 @@ int main(int argc, char **argv)
         return 2;
     }
     dzStudioWindow window(workdir);
+    const QString home = QDir::homePath();
+    if (!home.isEmpty())
+        window.setHistoryFile(home + QStringLiteral("/.dzstudio_history"));
     window.show();
     return app.exec();
 }
