@@ -121,7 +121,13 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     m_processor.registerObserver(m_progress.get());
     m_processor.registerObserver(m_progressShown.get());
     // Columns line up in token listings and tables, as at the console.
-    m_log->view()->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontInfo(fixed).fixedPitch()) {
+        // Platforms without a theme name a proportional font here.
+        fixed = QFont(QStringLiteral("monospace"));
+        fixed.setStyleHint(QFont::TypeWriter);
+    }
+    m_log->view()->setFont(fixed);
     m_unitSystemButton->setTable(sampleUnitSystems());
 
     auto *central = new QWidget(this);
@@ -377,7 +383,10 @@ void dzStudioWindow::createMenus()
     });
     file->addSeparator();
     QAction *quit = file->addAction(tr("&Quit"), this, &QWidget::close);
-    quit->setShortcut(QKeySequence::Quit);
+    // Platforms without a theme have no standard Quit keys.
+    quit->setShortcut(QKeySequence(QKeySequence::Quit).isEmpty()
+                              ? QKeySequence(Qt::CTRL | Qt::Key_Q)
+                              : QKeySequence(QKeySequence::Quit));
 
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     edit->addAction(m_undoActions->undoAction());
