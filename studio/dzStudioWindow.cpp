@@ -9,8 +9,10 @@
 #include <dzMessageLog.h>
 #include <dzUnitSystemButton.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -19,6 +21,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -184,6 +187,7 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
             m_commandLine->selectAll();
     });
     m_historyView->viewport()->installEventFilter(this);
+    m_commandLine->installEventFilter(this);
     connect(m_undoActions.get(), &dzUndoActions::changed, this,
             &dzStudioWindow::refreshWorkspaceView);
     connect(m_undoActions.get(), &dzUndoActions::aboutToUndo, m_log,
@@ -263,6 +267,26 @@ bool dzStudioWindow::confirmClose(const QString &reason)
 
 bool dzStudioWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Directives are lines of the console's language too; the parser does not know them.
+    if (watched == m_commandLine && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString line = m_commandLine->text();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && line.trimmed().startsWith(QLatin1Char('\\'))
+            && !m_commandLine->completer()->popup()->isVisible()) {
+            QStringList history = m_commandLine->history();
+            if (history.isEmpty() || history.last() != line)
+                history.append(line);
+            m_commandLine->setHistory(history);
+            m_log->appendCommandLine(line);
+            if (runDirective(line))
+                m_commandLine->clear();
+            else
+                m_commandLine->selectAll();
+            refreshWorkspaceView();
+            return true;
+        }
+    }
     if (watched == m_historyView->viewport()
         && (event->type() == QEvent::MouseButtonPress
             || event->type() == QEvent::MouseButtonDblClick)) {
@@ -288,6 +312,70 @@ void dzStudioWindow::goToStep(int index)
         m_processor.redoLast(1);
     }
     m_progressBar->hide();
+}
+
+bool dzStudioWindow::runDirective(const QString &line)
+{
+    const QStringList words = dzScript::withoutComment(line).simplified().split(QLatin1Char(' '));
+    const QString &name = words.first();
+    if (name == QLatin1String("\\undo") || name == QLatin1String("\\redo")) {
+        bool ok = true;
+        const int steps = words.size() > 1 ? words.at(1).toInt(&ok) : 1;
+        if (!ok || steps < 1 || words.size() > 2) {
+            m_processor.sendMessage(
+                    tr("%1 takes a positive number of steps, such as %1 2").arg(name), Error);
+            return false;
+        }
+        const bool undo = name == QLatin1String("\\undo");
+        if (!(undo ? m_processor.canUndo() : m_processor.canRedo())) {
+            m_processor.sendMessage(undo ? tr("nothing to undo") : tr("nothing to redo"), Warning);
+            return true;
+        }
+        goToStep(m_processor.index() + (undo ? -steps : steps));
+        return true;
+    }
+    if (words.size() == 1 && name == QLatin1String("\\history")) {
+        QStringList rows;
+        for (int i = 0; i < m_processor.count(); ++i)
+            rows.append(
+                    QStringLiteral("%1 %2  %3")
+                            .arg(i + 1 == m_processor.index() ? QLatin1Char('>') : QLatin1Char(' '))
+                            .arg(i + 1, 3)
+                            .arg(m_processor.text(i).replace(QLatin1Char('\n'),
+                                                             QStringLiteral("; "))));
+        if (rows.isEmpty())
+            rows.append(tr("(no steps)"));
+        m_processor.sendMessage(rows.join(QLatin1Char('\n')), Information);
+        return true;
+    }
+    if (words.size() == 1 && name == QLatin1String("\\objects")) {
+        QStringList rows;
+        for (const dzWorkspace::Object &object : m_workspace.objects())
+            rows.append((object.type + QStringLiteral(" \"") + object.path + QStringLiteral("\" ")
+                         + object.unitSystem)
+                                .trimmed());
+        m_processor.sendMessage(rows.isEmpty() ? tr("(no objects)") : rows.join(QLatin1Char('\n')),
+                                Information);
+        return true;
+    }
+    if (words.size() == 1 && name == QLatin1String("\\processes")) {
+        QStringList names = m_workspace.processNames();
+        std::sort(names.begin(), names.end(), naturalLess);
+        QStringList rows;
+        for (const QString &process : qAsConst(names))
+            rows.append(process + QStringLiteral("  ")
+                        + (m_workspace.processes().value(process).finished ? tr("finished")
+                                                                           : tr("running")));
+        m_processor.sendMessage(
+                rows.isEmpty() ? tr("(no processes)") : rows.join(QLatin1Char('\n')), Information);
+        return true;
+    }
+    m_processor.sendMessage(
+            tr("%1 is a directive of dzconsole only; here there are \\undo [n], \\redo [n], "
+               "\\history, \\objects and \\processes")
+                    .arg(name),
+            Error);
+    return false;
 }
 
 bool dzStudioWindow::runScript(const QString &path)

@@ -62,6 +62,10 @@ public:
     /// other as if typed, and stops at the first that fails; false when one failed or the file
     /// could not be read. A relative path is taken from the working folder.
     bool runScript(const QString &path);
+    /// Runs a directive of the console that makes sense here: \\undo [n], \\redo [n] (each step
+    /// headed in the log as the Edit menu's are), \\history, \\objects and \\processes; false,
+    /// with an Error in the log, for any other line.
+    bool runDirective(const QString &line);
     /// Writes the applied steps' lines, oldest first, as a script that repeats them; false, with
     /// an Error in the log, when the file could not be written.
     bool saveJournal(const QString &path);

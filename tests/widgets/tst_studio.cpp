@@ -19,6 +19,7 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProcess>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSet>
@@ -118,6 +119,8 @@ private Q_SLOTS:
     void historyKeptBetweenSessions();
     void scriptsAndJournals();
     void processesInNaturalOrder();
+    void directives();
+    void readmeTourAsInTheConsole();
     void pictures();
 
 private:
@@ -498,6 +501,93 @@ void tst_Studio::processesInNaturalOrder()
     QCOMPARE(workspaceRows(window.workspaceView()),
              QStringLiteral("Objects 0 | Processes 5 [j1: running] [j2: running] [j02x: running] "
                             "[j10: running] [k: running]"));
+}
+
+void tst_Studio::directives()
+{
+    QTemporaryDir workdir;
+    dzStudioWindow window(workdir.path());
+    window.show();
+    for (const char *line : {"start a", "start b", "start c", "\\undo 2"})
+        typeLine(window, QLatin1String(line));
+    QCOMPARE(window.processor().index(), 1);
+    QVERIFY(window.commandLine()->text().isEmpty());
+    QVERIFY(window.messageLog()->plainText().endsWith(
+            QStringLiteral("> \\undo 2\n> Undo start c\nInformation: removed process \"c\"\n"
+                           "> Undo start b\nInformation: removed process \"b\"")));
+    typeLine(window, QStringLiteral("\\redo"));
+    typeLine(window, QStringLiteral("\\history"));
+    const QString log = window.messageLog()->plainText();
+    QCOMPARE(log.mid(log.lastIndexOf(QLatin1String("> \\history"))),
+             QStringLiteral("> \\history\nInformation:     1  start a\n>   2  start b\n"
+                            "    3  start c"));
+    typeLine(window, QStringLiteral("\\processes"));
+    QCOMPARE(lastBlock(window.messageLog()->plainText()),
+             QStringLiteral("> \\processes\nInformation: a  running\nb  running"));
+    typeLine(window, QStringLiteral("\\begin"));
+    QCOMPARE(window.commandLine()->selectedText(), QStringLiteral("\\begin"));
+    QVERIFY(window.messageLog()->plainText().contains(
+            QLatin1String("Error: \\begin is a directive of dzconsole only")));
+    QCOMPARE(window.commandLine()->history().last(), QStringLiteral("\\begin"));
+}
+
+// The tour of the README, typed line by line into the window and run by the console in a folder
+// of its own: after each line both folders hold the same files.
+void tst_Studio::readmeTourAsInTheConsole()
+{
+#ifndef DZ_CONSOLE
+    QSKIP("dzconsole is not built");
+#else
+    const QString readme = readFile(QStringLiteral(DZ_README));
+    const int tour = readme.indexOf(QLatin1String("A tour, from the checkout"));
+    QVERIFY(tour >= 0);
+    const int start = readme.indexOf(QLatin1String("<<'END'\n"), tour) + 8;
+    const int end = readme.indexOf(QLatin1String("\nEND\n"), start);
+    QVERIFY(start > 8 && end > start);
+    const QStringList lines = readme.mid(start, end - start).split(QLatin1Char('\n'));
+    QVERIFY(lines.size() > 3);
+
+    const auto prepare = [](const QTemporaryDir &folder) {
+        QFile part(folder.filePath(QStringLiteral("part.stp")));
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write("solid\n");
+    };
+    // The folder's files and what they hold, the folder's own name taken out.
+    const auto files = [](const QTemporaryDir &folder) {
+        QString listing;
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files, QDir::Name))
+            listing += QStringLiteral("--- ") + name + QLatin1Char('\n')
+                    + readFile(folder.filePath(name))
+                              .replace(folder.path(), QStringLiteral("TOUR"));
+        return listing;
+    };
+    const auto forFolder = [](QString line, const QTemporaryDir &folder) {
+        return line.replace(QStringLiteral("/tmp/dz-tour"), folder.path());
+    };
+
+    QTemporaryDir studioFolder;
+    prepare(studioFolder);
+    dzStudioWindow window(studioFolder.path());
+    window.workspace().setProgressDelay(0);
+    window.show();
+    for (int count = 1; count <= lines.size(); ++count) {
+        typeLine(window, forFolder(lines.at(count - 1), studioFolder));
+        window.commandLine()->clear(); // the failed line stays
+
+        QTemporaryDir consoleFolder;
+        prepare(consoleFolder);
+        QProcess console;
+        console.start(QStringLiteral(DZ_CONSOLE),
+                      {QStringLiteral("--workdir"), consoleFolder.path()});
+        for (int i = 0; i < count; ++i)
+            console.write(forFolder(lines.at(i), consoleFolder).toUtf8() + '\n');
+        console.closeWriteChannel();
+        QVERIFY(console.waitForFinished(10000));
+        QCOMPARE(files(studioFolder), files(consoleFolder));
+        if (count == 4) // the input file is written
+            QVERIFY(files(studioFolder).contains(QLatin1String("job-1.inp")));
+    }
+#endif
 }
 
 void tst_Studio::pictures()
