@@ -287,9 +287,10 @@ bool dzStudioWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == m_historyView->viewport()
-        && (event->type() == QEvent::MouseButtonPress
-            || event->type() == QEvent::MouseButtonDblClick)) {
+    // The type first: the view may be going when its viewport reports other events.
+    if ((event->type() == QEvent::MouseButtonPress
+         || event->type() == QEvent::MouseButtonDblClick)
+        && watched == m_historyView->viewport()) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QModelIndex row = m_historyView->indexAt(mouse->pos());
         if (mouse->button() == Qt::LeftButton && row.isValid()) {
