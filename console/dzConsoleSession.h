@@ -4,10 +4,11 @@
 #include <dzProgramAble.h>
 #include <dzWorkspace.h>
 
-#include <dzCommandParserTemplate.h>
+#include <dzCommandParser.h>
 #include <dzCommandProcessor.h>
 #include <dzMacroCommand.h>
 
+#include <QFile>
 #include <QStringList>
 
 #include <functional>
@@ -26,9 +27,9 @@ public:
     dzConsoleSession(const QString &workdir, dzConsoleObserver *observer, int progressDelay);
     ~dzConsoleSession() override;
 
-    // One line of input as read: a command line, a directive (\undo, \redo, \history, \begin,
-    // \end, \objects, \processes), a comment or a blank line. A line holding a NUL byte or
-    // invalid UTF-8 is an error and nothing of it runs.
+    // One line of input as read: a command line, a directive (see directives()), a comment or a
+    // blank line; # after white space outside double quotes starts a comment anywhere. A line
+    // holding a NUL byte or invalid UTF-8 is an error and nothing of it runs.
     void handleLine(const QByteArray &bytes);
     // Input has ended: a group still being collected is an error and is dropped.
     void finishInput();
@@ -40,11 +41,14 @@ public:
     // Stops a long command at its next check.
     void setInterruptCheck(std::function<bool()> check);
     bool quitRequested() const { return m_quit; }
-    // What can replace the word being typed at the end of line (a directive, a command word, a
-    // type word, a process name or a file name, by its place); wordStart receives where that word
-    // begins, an open double quote included.
+    // What can replace the word being typed at the end of line: a directive after \, else what
+    // the parser offers (the same as in dzstudio); wordStart receives where that word begins, an
+    // open double quote included.
     QStringList completions(const QString &line, int *wordStart) const;
     static QStringList directives();
+    // Appends every applied line to the file at path from now on, as it is applied; an undone
+    // step is appended as a comment. False with an error when the file cannot be opened.
+    bool setJournal(const QString &path);
 
     // dzProgramAble
     void exitProgram() override;
@@ -56,7 +60,10 @@ private:
     void report(const QString &text, dzCommand::e_MessageType kind);
     void runDirective(const QString &line);
     void runCommand(const QString &line);
-    void suggestCommandWords(const QString &line);
+    void suggestCommandWords(const QString &word);
+    void groupLineFailed(const QString &line);
+    void saveJournal(const QString &path);
+    void appendToJournal(const QStringList &lines);
     void undoRedo(bool undo, int steps);
     void showHistory();
     void listWorkspace(bool objects);
@@ -65,13 +72,18 @@ private:
     dzConsoleObserver *m_observer;
     dzCommand::dzCommandProcessor m_processor;
     dzWorkspace m_workspace;
-    dzParser::dzCommandParserTemplate<dzCommand::e_TokenType> m_parser;
+    dzCommand::dzCommandParser m_parser;
     bool m_quit = false;
 
     // Commands collected between \begin and \end, and the lines that failed their check.
     std::unique_ptr<dzCommand::dzMacroCommand> m_group;
     QStringList m_groupLines;
     QStringList m_groupFailures;
+    // Every line of the open group in order, as \history shows them: failed ones marked.
+    QStringList m_groupShown;
+
+    std::unique_ptr<QFile> m_journal;
+    bool m_journalFailed = false;
 };
 
 #endif // DZCONSOLESESSION_H

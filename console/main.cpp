@@ -101,16 +101,27 @@ int main(int argc, char **argv)
                     "End at the first error, with exit status 1 (scripts and piped input)."));
     const QCommandLineOption echoOption(QStringLiteral("echo"),
                                         QStringLiteral("Print each line before its output."));
+    const QCommandLineOption commandOption(
+            {QStringLiteral("c"), QStringLiteral("command")},
+            QStringLiteral("Run this command line (repeatable, in order), then exit."),
+            QStringLiteral("line"));
+    const QCommandLineOption journalOption(
+            QStringLiteral("journal"),
+            QStringLiteral("Append every applied line to this file as it is applied; an undone "
+                           "step is appended as a comment."),
+            QStringLiteral("file"));
     cli.addOption(workdirOption);
     cli.addOption(stopOption);
     cli.addOption(echoOption);
+    cli.addOption(commandOption);
+    cli.addOption(journalOption);
     cli.addPositionalArgument(QStringLiteral("script"),
                               QStringLiteral("A file of command lines to run, one per line; - "
                                              "for standard input."),
                               QStringLiteral("[script]"));
     if (!cli.parse(QCoreApplication::arguments()))
         return usageError(cli.errorText());
-    if (cli.isSet(helpOption))
+    if (cli.isSet(helpOption) || cli.isSet(QStringLiteral("help-all")))
         cli.showHelp(0);
     if (cli.isSet(versionOption))
         cli.showVersion();
@@ -118,6 +129,10 @@ int main(int argc, char **argv)
     const QStringList scripts = cli.positionalArguments();
     if (scripts.size() > 1)
         return usageError(QStringLiteral("give at most one script"));
+    const QStringList commandLines = cli.values(commandOption);
+    const bool fromOptions = !commandLines.isEmpty();
+    if (fromOptions && !scripts.isEmpty())
+        return usageError(QStringLiteral("give either -c lines or a script, not both"));
     const QString workdir = cli.value(workdirOption);
     if (!QFileInfo(workdir).isDir())
         return usageError(
@@ -126,7 +141,7 @@ int main(int argc, char **argv)
     dzWorkFolder(workdir).removeStaleTemporaryFiles();
 
     std::FILE *input = stdin;
-    QString source = QStringLiteral("-");
+    QString source = fromOptions ? QStringLiteral("-c") : QStringLiteral("-");
     if (!scripts.isEmpty() && scripts.first() != QLatin1String("-")) {
         source = scripts.first();
         if (QFileInfo(source).isDir())
@@ -137,7 +152,7 @@ int main(int argc, char **argv)
                     QStringLiteral("cannot read %1: %2")
                             .arg(quoted(source), QString::fromLocal8Bit(std::strerror(errno))));
     }
-    const bool interactive = scripts.isEmpty() && isatty(STDIN_FILENO);
+    const bool interactive = !fromOptions && scripts.isEmpty() && isatty(STDIN_FILENO);
     const bool terminalOutput = isatty(STDOUT_FILENO);
     const bool colour = terminalOutput && qEnvironmentVariableIsEmpty("NO_COLOR");
     const bool stopOnError = cli.isSet(stopOption) && !interactive;
@@ -157,8 +172,12 @@ int main(int argc, char **argv)
         dzConsoleSession console(workdir, &observer,
                                  delaySet ? qBound(0, delay, 10000) : (terminalOutput ? 40 : 0));
         console.setInterruptCheck([] { return s_interrupted != 0 || s_endSignal != 0; });
+        if (cli.isSet(journalOption) && !console.setJournal(cli.value(journalOption)))
+            return 2;
         std::unique_ptr<dzLineReader> reader;
-        if (interactive) {
+        if (fromOptions) {
+            // The lines come from the options.
+        } else if (interactive) {
             const QString home = QDir::homePath();
             const QString history =
                     home.isEmpty() ? QString() : home + QStringLiteral("/.dzconsole_history");
@@ -180,9 +199,17 @@ int main(int argc, char **argv)
         int lineNumber = 0;
         bool inputEnded = false;
         while (!console.quitRequested() && !s_endSignal) {
-            reader->setPrompt(console.prompt());
             s_interrupted = 0;
-            const dzLineReader::Result result = reader->readLine(&line);
+            dzLineReader::Result result = dzLineReader::End;
+            if (!reader) {
+                if (lineNumber < commandLines.size()) {
+                    line = commandLines.at(lineNumber).toUtf8();
+                    result = dzLineReader::Line;
+                }
+            } else {
+                reader->setPrompt(console.prompt());
+                result = reader->readLine(&line);
+            }
             if (result == dzLineReader::End) {
                 inputEnded = true;
                 break;

@@ -18,6 +18,7 @@
 #include "dzCommandParserTemplate.h"
 #include "dzToken.h"
 #include "dzTokenConverter.h"
+#include "dzCompletionSource.h"
 
 #include "dzComMessage.h"
 #include "dzCommandAble.h"

@@ -1,29 +1,104 @@
 #include "dzStudioWindow.h"
 
 #include <dzCommandSet.h>
+#include <dzScript.h>
 
+#include <dzCommandEcho.h>
 #include <dzCommandLine.h>
 #include <dzHelpDialog.h>
 #include <dzMessageLog.h>
 #include <dzUnitSystemButton.h>
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCloseEvent>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTextEdit>
+#include <QTextStream>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace dzCommand;
 using namespace dzWidgets;
+
+namespace {
+
+// Shows the progress bar only while a command reports progress, so that an idle window has none.
+class dzProgressShown : public dzObserverAble
+{
+public:
+    explicit dzProgressShown(QProgressBar *bar)
+        : m_bar(bar)
+    { }
+    void receiveMessage(QString, e_MessageType) override { }
+    void receiveProgress(double value) override { m_bar->setVisible(value < 100); }
+
+private:
+    QProgressBar *m_bar;
+};
+
+const int s_historySize = 1000;
+
+// Runs of digits compare by their value, the rest character by character.
+bool naturalLess(const QString &a, const QString &b)
+{
+    int i = 0;
+    int j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            int endA = i;
+            int endB = j;
+            while (endA < a.size() && a.at(endA).isDigit())
+                ++endA;
+            while (endB < b.size() && b.at(endB).isDigit())
+                ++endB;
+            // Without leading zeros, the longer run is the larger number.
+            const QStringView runA = QStringView(a).mid(i, endA - i);
+            const QStringView runB = QStringView(b).mid(j, endB - j);
+            int zerosA = 0;
+            int zerosB = 0;
+            while (zerosA < runA.size() - 1 && runA.at(zerosA) == QLatin1Char('0'))
+                ++zerosA;
+            while (zerosB < runB.size() - 1 && runB.at(zerosB) == QLatin1Char('0'))
+                ++zerosB;
+            const QStringView valueA = runA.mid(zerosA);
+            const QStringView valueB = runB.mid(zerosB);
+            if (valueA.size() != valueB.size())
+                return valueA.size() < valueB.size();
+            const int order = valueA.compare(valueB);
+            if (order != 0)
+                return order < 0;
+            i = endA;
+            j = endB;
+        } else {
+            if (a.at(i) != b.at(j))
+                return a.at(i) < b.at(j);
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+} // namespace
 
 dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     : QMainWindow(parent)
@@ -37,6 +112,8 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     , m_progressBar(new QProgressBar(this))
     , m_progress(new dzProgressObserver(m_progressBar))
     , m_workspaceView(new QTreeWidget(this))
+    , m_workdirLabel(new QLabel(this))
+    , m_progressShown(new dzProgressShown(m_progressBar))
 {
     dzCommandSet::install(&m_parser, &m_workspace, this);
     m_helpDialog = new dzHelpDialog(&m_parser, this);
@@ -45,6 +122,15 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
 
     m_processor.registerObserver(m_log);
     m_processor.registerObserver(m_progress.get());
+    m_processor.registerObserver(m_progressShown.get());
+    // Columns line up in token listings and tables, as at the console.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontInfo(fixed).fixedPitch()) {
+        // Platforms without a theme name a proportional font here.
+        fixed = QFont(QStringLiteral("monospace"));
+        fixed.setStyleHint(QFont::TypeWriter);
+    }
+    m_log->view()->setFont(fixed);
     m_unitSystemButton->setTable(sampleUnitSystems());
 
     auto *central = new QWidget(this);
@@ -74,15 +160,34 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
 
     m_progressBar->setMaximumWidth(220);
     m_progressBar->setValue(0);
+    m_progressBar->hide();
+    m_workdirLabel->setText(
+            tr("Working folder: %1").arg(QDir::toNativeSeparators(QDir(workdir).absolutePath())));
+    m_workdirLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addPermanentWidget(m_workdirLabel, 1);
     statusBar()->addPermanentWidget(m_progressBar);
-    statusBar()->showMessage(tr("Working folder: %1").arg(QDir::toNativeSeparators(workdir)));
+
+    // The filter buttons show whether they are on and where the keyboard focus is.
+    m_log->setStyleSheet(QStringLiteral(
+            "QToolButton { padding: 3px; border: 1px solid transparent; border-radius: 3px; }"
+            "QToolButton:checked { background: palette(midlight); border-color: palette(mid); }"
+            "QToolButton:!checked { color: palette(mid); }"
+            "QToolButton:focus { border: 1px solid palette(highlight); }"));
 
     createMenus();
     m_undoActions->setWindow(this);
     setWindowTitle(tr("dzstudio - %1[*]").arg(QDir(workdir).absolutePath()));
 
-    connect(m_commandLine, &dzCommandLine::lineEntered, m_log, &dzMessageLog::appendCommandLine);
+    echoCommandLines(m_commandLine, m_log);
     connect(m_commandLine, &dzCommandLine::lineRun, this, &dzStudioWindow::refreshWorkspaceView);
+    connect(m_commandLine, &dzCommandLine::lineRun, this, [this](const QString &, bool succeeded) {
+        m_progressBar->hide();
+        // Typing replaces the failed line; Left or Right keeps it for a fix.
+        if (!succeeded)
+            m_commandLine->selectAll();
+    });
+    m_historyView->viewport()->installEventFilter(this);
+    m_commandLine->installEventFilter(this);
     connect(m_undoActions.get(), &dzUndoActions::changed, this,
             &dzStudioWindow::refreshWorkspaceView);
     connect(m_undoActions.get(), &dzUndoActions::aboutToUndo, m_log,
@@ -91,14 +196,242 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
             [this](const QString &text) { m_log->appendCommandLine(tr("Redo %1").arg(text)); });
     refreshWorkspaceView();
 
+    m_log->receiveMessage(
+            tr("Welcome to dzstudio. Type a command line below and press Enter, such as "
+               "open geometry part.stp (2,3) or start job-1; Tab completes the word being typed, "
+               "Up, Down and Ctrl+R find earlier lines. help or F1 lists the commands."),
+            Information);
+
     resize(1000, 640);
     m_commandLine->setFocus(Qt::OtherFocusReason);
 }
 
 dzStudioWindow::~dzStudioWindow()
 {
+    if (!m_historyFile.isEmpty()) {
+        QString error;
+        dzScript::writeLines(m_historyFile,
+                             m_commandLine->history().mid(
+                                     qMax(0, m_commandLine->history().size() - s_historySize)),
+                             &error);
+    }
+    m_processor.removeObserver(m_progressShown.get());
     m_processor.removeObserver(m_progress.get());
     m_processor.removeObserver(m_log);
+}
+
+void dzStudioWindow::setHistoryFile(const QString &path)
+{
+    m_historyFile = path;
+    QFile file(path);
+    QStringList lines;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (!line.trimmed().isEmpty())
+                lines.append(QString::fromUtf8(line));
+        }
+    }
+    m_commandLine->setHistory(lines);
+}
+
+int dzStudioWindow::runningProcesses() const
+{
+    int running = 0;
+    for (const dzWorkspace::Process &process : m_workspace.processes()) {
+        if (!process.finished)
+            ++running;
+    }
+    return running;
+}
+
+void dzStudioWindow::closeEvent(QCloseEvent *event)
+{
+    QStringList reasons;
+    if (!m_processor.isClean())
+        reasons.append(tr("The history has steps that are not saved."));
+    if (const int running = runningProcesses())
+        reasons.append(tr("%n process(es) still running.", nullptr, running));
+    if (!reasons.isEmpty() && !confirmClose(reasons.join(QLatin1Char(' ')))) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool dzStudioWindow::confirmClose(const QString &reason)
+{
+    return QMessageBox::question(this, tr("Quit dzstudio?"), reason + tr("\n\nQuit anyway?"),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+}
+
+bool dzStudioWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Directives are lines of the console's language too; the parser does not know them.
+    if (watched == m_commandLine && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString line = m_commandLine->text();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && line.trimmed().startsWith(QLatin1Char('\\'))
+            && !m_commandLine->completer()->popup()->isVisible()) {
+            QStringList history = m_commandLine->history();
+            if (history.isEmpty() || history.last() != line)
+                history.append(line);
+            m_commandLine->setHistory(history);
+            m_log->appendCommandLine(line);
+            if (runDirective(line))
+                m_commandLine->clear();
+            else
+                m_commandLine->selectAll();
+            refreshWorkspaceView();
+            return true;
+        }
+    }
+    // The type first: the view may be going when its viewport reports other events.
+    if ((event->type() == QEvent::MouseButtonPress
+         || event->type() == QEvent::MouseButtonDblClick)
+        && watched == m_historyView->viewport()) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex row = m_historyView->indexAt(mouse->pos());
+        if (mouse->button() == Qt::LeftButton && row.isValid()) {
+            goToStep(row.row());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Row i of the history view is the state after the first i steps.
+void dzStudioWindow::goToStep(int index)
+{
+    while (m_processor.index() > index && m_processor.canUndo()) {
+        m_log->appendCommandLine(tr("Undo %1").arg(m_processor.undoText()));
+        m_processor.undoLast(1);
+    }
+    while (m_processor.index() < index && m_processor.canRedo()) {
+        m_log->appendCommandLine(tr("Redo %1").arg(m_processor.redoText()));
+        m_processor.redoLast(1);
+    }
+    m_progressBar->hide();
+}
+
+bool dzStudioWindow::runDirective(const QString &line)
+{
+    const QStringList words = dzScript::withoutComment(line).simplified().split(QLatin1Char(' '));
+    const QString &name = words.first();
+    if (name == QLatin1String("\\undo") || name == QLatin1String("\\redo")) {
+        bool ok = true;
+        const int steps = words.size() > 1 ? words.at(1).toInt(&ok) : 1;
+        if (!ok || steps < 1 || words.size() > 2) {
+            m_processor.sendMessage(
+                    tr("%1 takes a positive number of steps, such as %1 2").arg(name), Error);
+            return false;
+        }
+        const bool undo = name == QLatin1String("\\undo");
+        if (!(undo ? m_processor.canUndo() : m_processor.canRedo())) {
+            m_processor.sendMessage(undo ? tr("nothing to undo") : tr("nothing to redo"), Warning);
+            return true;
+        }
+        goToStep(m_processor.index() + (undo ? -steps : steps));
+        return true;
+    }
+    if (words.size() == 1 && name == QLatin1String("\\history")) {
+        QStringList rows;
+        for (int i = 0; i < m_processor.count(); ++i)
+            rows.append(
+                    QStringLiteral("%1 %2  %3")
+                            .arg(i + 1 == m_processor.index() ? QLatin1Char('>') : QLatin1Char(' '))
+                            .arg(i + 1, 3)
+                            .arg(m_processor.text(i).replace(QLatin1Char('\n'),
+                                                             QStringLiteral("; "))));
+        if (rows.isEmpty())
+            rows.append(tr("(no steps)"));
+        m_processor.sendMessage(rows.join(QLatin1Char('\n')), Information);
+        return true;
+    }
+    if (words.size() == 1 && name == QLatin1String("\\objects")) {
+        QStringList rows;
+        for (const dzWorkspace::Object &object : m_workspace.objects())
+            rows.append((object.type + QStringLiteral(" \"") + object.path + QStringLiteral("\" ")
+                         + object.unitSystem)
+                                .trimmed());
+        m_processor.sendMessage(rows.isEmpty() ? tr("(no objects)") : rows.join(QLatin1Char('\n')),
+                                Information);
+        return true;
+    }
+    if (words.size() == 1 && name == QLatin1String("\\processes")) {
+        QStringList names = m_workspace.processNames();
+        std::sort(names.begin(), names.end(), naturalLess);
+        QStringList rows;
+        for (const QString &process : qAsConst(names))
+            rows.append(process + QStringLiteral("  ")
+                        + (m_workspace.processes().value(process).finished ? tr("finished")
+                                                                           : tr("running")));
+        m_processor.sendMessage(
+                rows.isEmpty() ? tr("(no processes)") : rows.join(QLatin1Char('\n')), Information);
+        return true;
+    }
+    m_processor.sendMessage(
+            tr("%1 is a directive of dzconsole only; here there are \\undo [n], \\redo [n], "
+               "\\history, \\objects and \\processes")
+                    .arg(name),
+            Error);
+    return false;
+}
+
+bool dzStudioWindow::runScript(const QString &path)
+{
+    QFile file(m_workspace.resolvedPath(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        m_processor.sendMessage(
+                tr("cannot read the script \"%1\": %2").arg(path, file.errorString()), Error);
+        return false;
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    m_log->appendCommandLine(tr("Run script %1").arg(path));
+    int run = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = dzScript::withoutComment(lines.at(i)).trimmed();
+        if (line.isEmpty())
+            continue;
+        statusBar()->showMessage(
+                tr("Running %1: line %2 of %3").arg(path).arg(i + 1).arg(lines.size()));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (line.startsWith(QLatin1Char('\\'))) {
+            m_processor.sendMessage(
+                    tr("%1:%2: %3 is a directive of dzconsole; the script stops here")
+                            .arg(path)
+                            .arg(i + 1)
+                            .arg(line.section(QLatin1Char(' '), 0, 0)),
+                    Error);
+            statusBar()->clearMessage();
+            return false;
+        }
+        m_commandLine->setText(line);
+        if (!m_commandLine->runLine()) {
+            m_processor.sendMessage(
+                    tr("%1:%2: the script stops at its first error").arg(path).arg(i + 1), Error);
+            statusBar()->clearMessage();
+            return false;
+        }
+        ++run;
+    }
+    statusBar()->clearMessage();
+    m_processor.sendMessage(tr("ran %n line(s) of \"%1\"", nullptr, run).arg(path), Information);
+    return true;
+}
+
+bool dzStudioWindow::saveJournal(const QString &path)
+{
+    QString error;
+    if (!dzScript::writeLines(m_workspace.resolvedPath(path), dzScript::journal(m_processor),
+                              &error)) {
+        m_processor.sendMessage(error, Error);
+        return false;
+    }
+    m_processor.sendMessage(
+            tr("saved %n step(s) to \"%1\"", nullptr, m_processor.index()).arg(path), Information);
+    return true;
 }
 
 dzUnitSystemTable dzStudioWindow::sampleUnitSystems()
@@ -124,8 +457,25 @@ void dzStudioWindow::createMenus()
     saved->setShortcut(QKeySequence::Save);
     saved->setToolTip(tr("Takes the present state as the saved one"));
     file->addSeparator();
+    file->addAction(tr("&Run Script..."), this, [this] {
+        const QString path = QFileDialog::getOpenFileName(
+                this, tr("Run Script"), m_workspace.workdir(), tr("Scripts (*.dz);;All files (*)"));
+        if (!path.isEmpty())
+            runScript(path);
+    });
+    file->addAction(tr("Save &Journal..."), this, [this] {
+        const QString path =
+                QFileDialog::getSaveFileName(this, tr("Save Journal"), m_workspace.workdir(),
+                                             tr("Scripts (*.dz);;All files (*)"));
+        if (!path.isEmpty())
+            saveJournal(path);
+    });
+    file->addSeparator();
     QAction *quit = file->addAction(tr("&Quit"), this, &QWidget::close);
-    quit->setShortcut(QKeySequence::Quit);
+    // Platforms without a theme have no standard Quit keys.
+    quit->setShortcut(QKeySequence(QKeySequence::Quit).isEmpty()
+                              ? QKeySequence(Qt::CTRL | Qt::Key_Q)
+                              : QKeySequence(QKeySequence::Quit));
 
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     edit->addAction(m_undoActions->undoAction());
@@ -163,7 +513,11 @@ void dzStudioWindow::refreshWorkspaceView()
     auto *processes = new QTreeWidgetItem(m_workspaceView);
     processes->setText(0, tr("Processes"));
     processes->setText(1, QString::number(m_workspace.processes().size()));
-    for (auto it = m_workspace.processes().cbegin(); it != m_workspace.processes().cend(); ++it) {
+    // j2 before j10, as people count.
+    QStringList names = m_workspace.processNames();
+    std::sort(names.begin(), names.end(), naturalLess);
+    for (const QString &name : qAsConst(names)) {
+        const auto it = m_workspace.processes().constFind(name);
         QStringList files;
         for (const QString &path : it->files)
             files.append(QFileInfo(path).fileName());

@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class QLabel;
 class QProgressBar;
 class QTreeWidget;
 
@@ -47,9 +48,27 @@ public:
     dzWidgets::dzUndoActions *undoActions() const { return m_undoActions.get(); }
     dzWidgets::dzHelpDialog *helpDialog() const { return m_helpDialog; }
     QProgressBar *progressBar() const { return m_progressBar; }
+    /// The status bar's label with the working folder.
+    QLabel *workdirLabel() const { return m_workdirLabel; }
     QTreeWidget *workspaceView() const { return m_workspaceView; }
     dzWorkspace &workspace() { return m_workspace; }
     dzCommand::dzCommandProcessor &processor() { return m_processor; }
+
+    /// Keeps the command line's history in this file between sessions: read now, written when
+    /// the window goes. None by default.
+    void setHistoryFile(const QString &path);
+
+    /// Runs the command lines of a script (# comments and blank lines skipped), one after the
+    /// other as if typed, and stops at the first that fails; false when one failed or the file
+    /// could not be read. A relative path is taken from the working folder.
+    bool runScript(const QString &path);
+    /// Runs a directive of the console that makes sense here: \\undo [n], \\redo [n] (each step
+    /// headed in the log as the Edit menu's are), \\history, \\objects and \\processes; false,
+    /// with an Error in the log, for any other line.
+    bool runDirective(const QString &line);
+    /// Writes the applied steps' lines, oldest first, as a script that repeats them; false, with
+    /// an Error in the log, when the file could not be written.
+    bool saveJournal(const QString &path);
 
     // dzProgramAble
     void exitProgram() override;
@@ -61,8 +80,20 @@ public Q_SLOTS:
     /// Lists the workspace's objects and processes again.
     void refreshWorkspaceView();
 
+protected:
+    /// Asks first when closing would lose something: steps since the saved state, or a process
+    /// that runs.
+    void closeEvent(QCloseEvent *event) override;
+    /// Asks the user whether to close although of reason; true to close.
+    virtual bool confirmClose(const QString &reason);
+    /// A click in the history undoes or redoes one step at a time, each headed in the log as
+    /// the Edit menu's are.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void createMenus();
+    void goToStep(int index);
+    int runningProcesses() const;
 
     // The widgets below point to these three, so they are declared first and go last.
     dzCommand::dzCommandProcessor m_processor;
@@ -81,6 +112,9 @@ private:
     QProgressBar *m_progressBar;
     std::unique_ptr<dzWidgets::dzProgressObserver> m_progress;
     QTreeWidget *m_workspaceView;
+    QLabel *m_workdirLabel;
+    std::unique_ptr<dzCommand::dzObserverAble> m_progressShown;
+    QString m_historyFile;
 };
 
 #endif // DZSTUDIOWINDOW_H

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -55,7 +56,12 @@ int selfTest()
     expectFile(false, "after undo");
     window.undoActions()->redoAction()->trigger();
     expectFile(true, "after redo");
+    // Nothing left to ask about, so that closing does not wait for an answer.
+    run(QStringLiteral("wait p1"));
+    window.processor().setClean();
     window.close();
+    if (window.isVisible())
+        failures.append(QStringLiteral("the window did not close"));
 
     for (const QString &failure : failures)
         std::fprintf(stderr, "dzstudio: self-test: %s\n", failure.toLocal8Bit().constData());
@@ -100,6 +106,9 @@ int main(int argc, char **argv)
     // What a write of an earlier, killed session left half-way goes now.
     dzWorkFolder(workdir).removeStaleTemporaryFiles();
     dzStudioWindow window(workdir);
+    const QString home = QDir::homePath();
+    if (!home.isEmpty())
+        window.setHistoryFile(home + QStringLiteral("/.dzstudio_history"));
     window.show();
     return app.exec();
 }

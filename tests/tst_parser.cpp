@@ -75,6 +75,9 @@ private slots:
     void copyHoldsSameDescriptions();
     void completions_data();
     void completions();
+    void completionsFollowNewTypeWords();
+    void completionStart_data();
+    void completionStart();
 };
 
 void tst_Parser::standardDescriptions()
@@ -419,32 +422,72 @@ void tst_Parser::copyHoldsSameDescriptions()
     QCOMPARE(tokenize(parser, QStringLiteral("geometry")), QStringLiteral("Name:geometry"));
 }
 
+namespace {
+
+// A converter that also offers candidates of its own, recording what it was asked.
+class OfferingConverter : public RecordingConverter, public dzParser::dzCompletionSource
+{
+public:
+    OfferingConverter(e_CommandType kind, QStringList offers)
+        : RecordingConverter(kind)
+        , offers(std::move(offers))
+    { }
+    QStringList completions(const QStringList &words, const QString &typed) const override
+    {
+        asked.append(words.join(QLatin1Char('|')) + QLatin1Char('[') + typed + QLatin1Char(']'));
+        QStringList matches;
+        for (const QString &offer : offers) {
+            if (offer.startsWith(typed))
+                matches.append(offer);
+        }
+        return matches;
+    }
+
+    QStringList offers;
+    mutable QStringList asked;
+};
+
+} // namespace
+
 void tst_Parser::completions_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("candidates");
+    // What the Start converter's source was asked, "" when it was not.
+    QTest::addColumn<QString>("asked");
 
     QTest::newRow("nothing typed")
-            << "" << QStringList {"begin", "open", "read", "run", "start", "wait"};
-    QTest::newRow("prefix") << "r" << QStringList {"read", "run"};
-    QTest::newRow("leading white space") << "  o" << QStringList {"open"};
-    QTest::newRow("case-sensitive") << "O" << QStringList();
-    QTest::newRow("complete word") << "open" << QStringList {"open"};
-    QTest::newRow("type words after the first word")
-            << "open " << QStringList {"geometry", "project"};
-    QTest::newRow("type word prefix") << "open p" << QStringList {"project"};
-    QTest::newRow("third word") << "open project \"a b\" g" << QStringList {"geometry"};
-    QTest::newRow("inside a quote") << "open project \"C:/my d" << QStringList();
-    QTest::newRow("after a tab") << "open\tge" << QStringList {"geometry"};
+            << "" << QStringList {"begin", "open", "read", "run", "start", "wait"} << "";
+    QTest::newRow("prefix") << "r" << QStringList {"read", "run"} << "";
+    QTest::newRow("leading white space") << "  o" << QStringList {"open"} << "";
+    QTest::newRow("case-sensitive") << "O" << QStringList() << "";
+    QTest::newRow("complete word") << "open" << QStringList {"open"} << "";
+    QTest::newRow("quote as the first word") << "\"op" << QStringList() << "";
+    QTest::newRow("type words after open") << "open " << QStringList {"geometry", "project"} << "";
+    QTest::newRow("type words after read") << "read g" << QStringList {"geometry"} << "";
+    QTest::newRow("type word prefix") << "open p" << QStringList {"project"} << "";
+    QTest::newRow("after a tab") << "open\tge" << QStringList {"geometry"} << "";
+    QTest::newRow("no type word after the type") << "open project " << QStringList() << "";
+    QTest::newRow("complete line") << "open project \"a b\" g" << QStringList() << "";
+    QTest::newRow("inside a quote") << "open \"pro" << QStringList() << "";
+    QTest::newRow("no type word after wait") << "wait " << QStringList() << "";
+    QTest::newRow("unknown command word") << "stop p" << QStringList() << "";
+    QTest::newRow("source adds its candidates")
+            << "start j" << QStringList {"j10", "j2"} << "start[j]";
+    QTest::newRow("source, every word") << "run " << QStringList {"j10", "j2", "x y"} << "run[]";
+    QTest::newRow("source sees the words unquoted")
+            << "begin \"x y\" \"a" << QStringList() << "begin|x y[\"a]";
 }
 
 void tst_Parser::completions()
 {
     QFETCH(QString, line);
     QFETCH(QStringList, candidates);
+    QFETCH(QString, asked);
     dzCommandParser parser;
     parser.prependCommandConverter(new RecordingConverter(Open));
-    parser.prependCommandConverter(new RecordingConverter(Start));
+    auto *start = new OfferingConverter(Start, {"j2", "x y", "j10", "j2"});
+    parser.prependCommandConverter(start);
     parser.prependCommandConverter(new RecordingConverter(Start));
     parser.prependCommandConverter(new RecordingConverter(Wait));
     parser.addNewTypeToken(QStringLiteral("project"));
@@ -455,6 +498,40 @@ void tst_Parser::completions()
     parser.addNewTypeToken(QStringLiteral("p[a-z]+"));
     parser.addNewTypeToken(QString());
     QCOMPARE(parser.completions(line), candidates);
+    QCOMPARE(start->asked.join(QLatin1Char(';')), asked);
+}
+
+void tst_Parser::completionsFollowNewTypeWords()
+{
+    dzCommandParser parser;
+    parser.prependCommandConverter(new RecordingConverter(Open));
+    parser.addNewTypeToken(QStringLiteral("mesh"));
+    QCOMPARE(parser.completions(QStringLiteral("open m")), QStringList {"mesh"});
+    parser.addNewTypeToken(QStringLiteral("material"));
+    QCOMPARE(parser.completions(QStringLiteral("open m")), (QStringList {"material", "mesh"}));
+    const dzCommandParser copy(parser);
+    parser.addNewTypeToken(QStringLiteral("model"));
+    QCOMPARE(copy.completions(QStringLiteral("open m")), (QStringList {"material", "mesh"}));
+    QCOMPARE(parser.completions(QStringLiteral("open mo")), QStringList {"model"});
+}
+
+void tst_Parser::completionStart_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("start");
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("first word") << "op" << 0;
+    QTest::newRow("after a space") << "open ge" << 5;
+    QTest::newRow("open quote") << "open project \"C:/my d" << 13;
+    QTest::newRow("closed quote") << "open \"a b\"c" << 5;
+    QTest::newRow("after a closed quote and a space") << "open \"a b\" " << 11;
+}
+
+void tst_Parser::completionStart()
+{
+    QFETCH(QString, line);
+    QFETCH(int, start);
+    QCOMPARE(dzCommandParser::completionStart(line), start);
 }
 
 QTEST_APPLESS_MAIN(tst_Parser)

@@ -80,12 +80,10 @@ int markedPosition(const QString &line, const QStringList &errors)
     return -1;
 }
 
+// Where the word being completed begins, as the parser sees it: an open quote belongs to it.
 int wordStart(const QString &text, int end)
 {
-    int start = end;
-    while (start > 0 && !text.at(start - 1).isSpace())
-        --start;
-    return start;
+    return dzCommandParser::completionStart(text.left(end));
 }
 
 } // namespace
@@ -98,7 +96,6 @@ dzCommandLine::dzCommandLine(dzCommandParser *parser, dzCommandProcessor *proces
     , m_completer(new QCompleter(this))
     , m_completions(new QStringListModel(this))
 {
-    setPlaceholderText(tr("Type a command, such as help, and press Enter"));
     setClearButtonEnabled(false);
     // QLineEdit's default maximum would cut a longer pasted line, and the cut line would run.
     setMaxLength(std::numeric_limits<int>::max());
@@ -124,6 +121,51 @@ dzCommandLine::dzCommandLine(dzCommandParser *parser, dzCommandProcessor *proces
 }
 
 dzCommandLine::~dzCommandLine() = default;
+
+void dzCommandLine::setHistory(const QStringList &lines)
+{
+    m_history = lines;
+    m_historyPosition = m_history.size();
+    m_draft.clear();
+    m_searchFound.clear();
+}
+
+bool dzCommandLine::searchHistory()
+{
+    int from = m_history.size() - 1;
+    if (m_searchFound.isEmpty() || text() != m_searchFound) {
+        m_searchTerm = text();
+        if (m_historyPosition == m_history.size())
+            m_draft = text();
+    } else {
+        from = m_historyPosition - 1;
+    }
+    for (int i = from; i >= 0; --i) {
+        if (m_history.at(i).contains(m_searchTerm)) {
+            m_historyPosition = i;
+            m_searchFound = m_history.at(i);
+            setText(m_searchFound);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The converters are often registered after the line is made, so the word is looked up when the
+// line is first shown.
+void dzCommandLine::showEvent(QShowEvent *event)
+{
+    QLineEdit::showEvent(event);
+    if (!placeholderText().isEmpty())
+        return;
+    const QStringList words = m_parser->completions(QString());
+    const QString word = words.contains(QLatin1String("help")) ? QStringLiteral("help")
+            : words.isEmpty()                                  ? QString()
+                                                               : words.first();
+    setPlaceholderText(word.isEmpty()
+                               ? tr("Type a command line and press Enter")
+                               : tr("Type a command, such as %1, and press Enter").arg(word));
+}
 
 bool dzCommandLine::runLine()
 {
@@ -169,7 +211,8 @@ bool dzCommandLine::complete()
     if (words.isEmpty())
         return false;
     if (words.size() == 1) {
-        replaceWordBeforeCursor(words.first(), true);
+        // A folder is completed further, so no space follows it.
+        replaceWordBeforeCursor(words.first(), !words.first().endsWith(QLatin1Char('/')));
         return true;
     }
     QString common = words.first();
@@ -258,6 +301,13 @@ void dzCommandLine::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Down:
         showHistoryEntry(m_historyPosition + 1);
+        return;
+    case Qt::Key_R:
+        if (event->modifiers() == Qt::ControlModifier) {
+            searchHistory();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
         return;
     default:
         QLineEdit::keyPressEvent(event);

@@ -55,11 +55,17 @@ void dzWorkspace::report(const QString &text, e_MessageType kind)
         m_publisher->sendMessage(text, kind);
 }
 
+QString dzWorkspace::resolvedPath(const QString &path) const
+{
+    // QDir::filePath keeps an absolute path as it is.
+    return m_workdir.filePath(expandedPath(path));
+}
+
 bool dzWorkspace::openObject(const QString &objectType, const QString &typedPath,
                              const QString &unitSystem)
 {
     const QString path = expandedPath(typedPath);
-    const QFileInfo file(path);
+    const QFileInfo file(resolvedPath(typedPath));
     const QString what = objectType + QLatin1Char(' ') + quoted(typedPath);
     if (!file.exists()) {
         report(QStringLiteral("cannot open ") + what + QStringLiteral(": there is no such file"),

@@ -54,6 +54,9 @@ public:
     static bool needsUnitSystem(const QString &objectType);
     /// The path with a leading ~/ replaced by the home folder; any other path as it is.
     static QString expandedPath(const QString &path);
+    /// The file that a typed path names: expanded, and a relative path taken from the working
+    /// folder (not from the program's current folder).
+    QString resolvedPath(const QString &path) const;
     /// A text between double quotes, as messages show names and paths.
     static QString quoted(const QString &text);
     /// The programs' --workdir option: the folder to work in, by default the current one.

@@ -283,6 +283,20 @@ void tst_CommandWidgets::tabCompletes_data()
             << "cl" << QStringList {QStringLiteral("cleanup"), QStringLiteral("close")};
     QTest::newRow("nothing fits: no change") << "open xyz"
                                              << "open xyz" << QStringList();
+    // The programs' own candidates, from the workspace's converters.
+    QTest::newRow("process names after a process command")
+            << "wait j"
+            << "wait job-" << QStringList {QStringLiteral("job-1"), QStringLiteral("job-2")};
+    QTest::newRow("nothing after a complete line") << "wait job-1 "
+                                                   << "wait job-1 " << QStringList();
+    QTest::newRow("a file of the working folder") << "open project pa"
+                                                  << "open project part.stp " << QStringList();
+    QTest::newRow("a folder, completed further") << "open project mo"
+                                                 << "open project models/" << QStringList();
+    QTest::newRow("inside double quotes") << "open project \"my"
+                                          << "open project \"my file.stp\" " << QStringList();
+    QTest::newRow("command words after help") << "help writ"
+                                              << "help writeinput " << QStringList();
 }
 
 void tst_CommandWidgets::tabCompletes()
@@ -292,6 +306,13 @@ void tst_CommandWidgets::tabCompletes()
     QFETCH(QStringList, offered);
 
     dzFixture f;
+    f.workspace.startProcess(QStringLiteral("job-1"));
+    f.workspace.startProcess(QStringLiteral("job-2"));
+    QVERIFY(QDir(f.folder.path()).mkpath(QStringLiteral("models")));
+    for (const char *name : {"part.stp", "my file.stp"}) {
+        QFile file(f.folder.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     QTest::keyClicks(f.line, typed);
     QTest::keyClick(f.line, Qt::Key_Tab);
 
@@ -305,7 +326,9 @@ void tst_CommandWidgets::tabCompletes()
         // Picking one from the popup completes the word.
         QTest::keyClick(popup, Qt::Key_Down);
         QTest::keyClick(popup, Qt::Key_Return);
-        QCOMPARE(f.line->text(), offered.first() + QLatin1Char(' '));
+        QCOMPARE(f.line->text(),
+                 typed.left(dzCommandParser::completionStart(typed)) + offered.first()
+                         + QLatin1Char(' '));
     }
 }
 

@@ -15,16 +15,49 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
+#include <QLabel>
 #include <QLayout>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProcess>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSet>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
 
 namespace {
+
+// A window whose close question is answered by the test, recording what it was asked.
+class dzAnsweringWindow : public dzStudioWindow
+{
+public:
+    using dzStudioWindow::dzStudioWindow;
+    bool answer = false;
+    QStringList asked;
+
+protected:
+    bool confirmClose(const QString &reason) override
+    {
+        asked.append(reason);
+        return answer;
+    }
+};
+
+// The entries of the log from the last one headed "> " on.
+QString lastBlock(const QString &log)
+{
+    return log.mid(log.lastIndexOf(QLatin1String("\n> ")) + 1);
+}
+
+void typeLine(dzStudioWindow &window, const QString &line)
+{
+    QTest::keyClicks(window.commandLine(), line);
+    QTest::keyClick(window.commandLine(), Qt::Key_Return);
+}
 
 QString readFile(const QString &path)
 {
@@ -76,6 +109,18 @@ private Q_SLOTS:
     void initTestCase();
     void startsReadyToType();
     void writeInputUndoRedo();
+    void takesTheConsolesPaths_data();
+    void takesTheConsolesPaths();
+    void idleWindowWelcomes();
+    void enteredLineScrollsAndFailedLineIsSelected();
+    void historyClickHeadsEachStep();
+    void closeAsksWhenSomethingWouldBeLost_data();
+    void closeAsksWhenSomethingWouldBeLost();
+    void historyKeptBetweenSessions();
+    void scriptsAndJournals();
+    void processesInNaturalOrder();
+    void directives();
+    void readmeTourAsInTheConsole();
     void pictures();
 
 private:
@@ -103,7 +148,12 @@ void tst_Studio::startsReadyToType()
     QVERIFY(button.left() > line.right() && button.left() - line.right() < 8);
     QVERIFY(window.centralWidget()->width() - button.right() < 16);
     QVERIFY(window.messageLog()->geometry().bottom() < line.top());
-    QVERIFY(window.unitSystemButton()->picker()->dimensionList()->count() > 0);
+    // The sample table lists 2D, 3D, 1D; the picker shows them in order.
+    QListWidget *dimensions = window.unitSystemButton()->picker()->dimensionList();
+    QStringList shown;
+    for (int i = 0; i < dimensions->count(); ++i)
+        shown.append(dimensions->item(i)->text().left(1));
+    QCOMPARE(shown, (QStringList {"1", "2", "3"}));
     QCOMPARE(window.progressBar()->maximum(), 100);
 }
 
@@ -165,12 +215,387 @@ void tst_Studio::writeInputUndoRedo()
     QTRY_VERIFY(!window.isVisible());
 }
 
+void tst_Studio::takesTheConsolesPaths_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("opened"); // the message, "" for a failure
+
+    QTest::newRow("relative: from the working folder, not the current one")
+            << "open geometry inwork.stp (2,3)"
+            << "opened geometry \"inwork.stp\" in unit system (2,3)";
+    QTest::newRow("relative, only in the current folder") << "open project here.stp"
+                                                          << "";
+    QTest::newRow("from the root") << "open geometry %root/w1/part.stp (2,3)"
+                                   << "opened geometry \"%root/w1/part.stp\" in unit system (2,3)";
+    QTest::newRow("from the root, quoted") << "open project \"%root/my dir/a.stp\""
+                                           << "opened project \"%root/my dir/a.stp\"";
+    QTest::newRow("from the home folder") << "open material ~/steel.mat"
+                                          << "opened material \"~/steel.mat\"";
+}
+
+void tst_Studio::takesTheConsolesPaths()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, opened);
+    QTemporaryDir root;
+    QTemporaryDir home;
+    const QString workdir = m_folder.filePath(QStringLiteral("paths"));
+    QVERIFY(QDir().mkpath(workdir));
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("w1"))));
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("my dir"))));
+    for (const QString &path :
+         {workdir + QStringLiteral("/inwork.stp"), m_folder.filePath(QStringLiteral("here.stp")),
+          root.filePath(QStringLiteral("w1/part.stp")),
+          root.filePath(QStringLiteral("my dir/a.stp")),
+          home.filePath(QStringLiteral("steel.mat"))}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    line.replace(QStringLiteral("%root"), root.path());
+    opened.replace(QStringLiteral("%root"), root.path());
+
+    dzStudioWindow window(workdir);
+    window.commandLine()->setText(line);
+    const bool ran = window.commandLine()->runLine();
+    qputenv("HOME", oldHome);
+    QCOMPARE(ran, !opened.isEmpty());
+    const QString log = window.messageLog()->plainText();
+    if (!opened.isEmpty())
+        QCOMPARE(log.mid(log.lastIndexOf(QLatin1Char('\n')) + 1),
+                 QStringLiteral("Information: ") + opened);
+}
+
+void tst_Studio::idleWindowWelcomes()
+{
+    QTemporaryDir workdir;
+    dzStudioWindow window(workdir.path());
+    window.workspace().setProgressDelay(0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QVERIFY(window.messageLog()->plainText().startsWith(
+            QStringLiteral("Information: Welcome to dzstudio. Type a command line")));
+    QVERIFY(window.messageLog()->plainText().contains(QLatin1String("help")));
+    // The log is in a fixed-pitch font, so that listings line up.
+    QVERIFY(QFontInfo(window.messageLog()->view()->font()).fixedPitch());
+    // The working folder stays in view, whatever message the status bar shows.
+    QVERIFY(window.workdirLabel()->isVisible());
+    QVERIFY(window.workdirLabel()->text().endsWith(QDir::toNativeSeparators(workdir.path())));
+    window.statusBar()->showMessage(QStringLiteral("something else"));
+    QVERIFY(window.workdirLabel()->isVisible());
+
+    // The placeholder's example is a command word of the parser.
+    const QString placeholder = window.commandLine()->placeholderText();
+    const QString word =
+            placeholder.section(QLatin1String("such as "), 1).section(QLatin1Char(','), 0, 0);
+    QVERIFY2(!word.isEmpty(), qPrintable(placeholder));
+    window.commandLine()->setText(word);
+    QVERIFY(window.commandLine()->complete());
+    QCOMPARE(window.commandLine()->text(), word + QLatin1Char(' '));
+    window.commandLine()->clear();
+
+    // The progress bar shows only while a command runs.
+    QVERIFY(!window.progressBar()->isVisible());
+    typeLine(window, QStringLiteral("start p1"));
+    typeLine(window, QStringLiteral("wait p1"));
+    QVERIFY(window.messageLog()->plainText().endsWith(QLatin1String("has finished")));
+    QVERIFY(!window.progressBar()->isVisible());
+}
+
+void tst_Studio::enteredLineScrollsAndFailedLineIsSelected()
+{
+    QTemporaryDir workdir;
+    dzStudioWindow window(workdir.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < 300; ++i)
+        window.processor().sendMessage(QStringLiteral("message %1").arg(i), dzCommand::Information);
+    QCoreApplication::processEvents();
+    QScrollBar *scroll = window.messageLog()->view()->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    scroll->setValue(0);
+
+    typeLine(window, QStringLiteral("start p1"));
+    QCoreApplication::processEvents();
+    QCOMPARE(scroll->value(), scroll->maximum());
+    QVERIFY(window.commandLine()->text().isEmpty());
+
+    // A failed line stays, selected: typing replaces it.
+    scroll->setValue(0);
+    typeLine(window, QStringLiteral("writeinput nobody"));
+    QCoreApplication::processEvents();
+    QCOMPARE(scroll->value(), scroll->maximum());
+    QCOMPARE(window.commandLine()->selectedText(), QStringLiteral("writeinput nobody"));
+    QTest::keyClicks(window.commandLine(), QStringLiteral("start p2"));
+    QCOMPARE(window.commandLine()->text(), QStringLiteral("start p2"));
+}
+
+void tst_Studio::historyClickHeadsEachStep()
+{
+    QTemporaryDir workdir;
+    dzStudioWindow window(workdir.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const char *line : {"start a", "start b", "start c"})
+        typeLine(window, QLatin1String(line));
+    QListWidget *history = window.historyView();
+    QCOMPARE(history->count(), 4);
+
+    const auto click = [&](int row) {
+        QTest::mouseClick(history->viewport(), Qt::LeftButton, {},
+                          history->visualItemRect(history->item(row)).center());
+    };
+    const QString before = window.messageLog()->plainText();
+    click(1);
+    QCOMPARE(window.processor().index(), 1);
+    QCOMPARE(window.messageLog()->plainText().mid(before.size() + 1),
+             QStringLiteral("> Undo start c\nInformation: removed process \"c\"\n"
+                            "> Undo start b\nInformation: removed process \"b\""));
+    QCOMPARE(history->currentRow(), 1);
+    click(2);
+    QCOMPARE(window.processor().index(), 2);
+    QCOMPARE(lastBlock(window.messageLog()->plainText()),
+             QStringLiteral("> Redo start b\nInformation: started process \"b\""));
+}
+
+void tst_Studio::closeAsksWhenSomethingWouldBeLost_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("saved"); // marked as saved after the lines
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("asked");
+
+    const QString unsaved = QStringLiteral("The history has steps that are not saved.");
+    const QString running = QStringLiteral("1 process(es) still running.");
+    QTest::newRow("nothing to lose: closes without a question")
+            << QStringList {"start a", "wait a"} << true << "menu" << false << "";
+    QTest::newRow("unsaved steps, kept open")
+            << QStringList {"start a", "wait a"} << false << "menu" << false << unsaved;
+    QTest::newRow("unsaved steps, closed")
+            << QStringList {"start a", "wait a"} << false << "ctrl+q" << true << unsaved;
+    QTest::newRow("a process runs")
+            << QStringList {"start a"} << true << "exit" << false << running;
+    QTest::newRow("both") << QStringList {"start a"} << false << "ctrl+q" << false
+                          << unsaved + QLatin1Char(' ') + running;
+}
+
+void tst_Studio::closeAsksWhenSomethingWouldBeLost()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, saved);
+    QFETCH(QString, how);
+    QFETCH(bool, answer);
+    QFETCH(QString, asked);
+
+    QTemporaryDir workdir;
+    dzAnsweringWindow window(workdir.path());
+    window.workspace().setProgressDelay(0);
+    window.answer = answer;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (const QString &line : lines)
+        typeLine(window, line);
+    if (saved)
+        window.processor().setClean();
+
+    if (how == QLatin1String("exit")) {
+        typeLine(window, QStringLiteral("exit"));
+        QCoreApplication::processEvents();
+    } else if (how == QLatin1String("ctrl+q")) {
+        QTest::keyClick(window.commandLine(), Qt::Key_Q, Qt::ControlModifier);
+    } else {
+        for (QAction *action : window.findChildren<QAction *>()) {
+            if (action->text() == QLatin1String("&Quit"))
+                action->trigger();
+        }
+    }
+    QCOMPARE(window.asked.join(QLatin1Char('|')), asked);
+    QCOMPARE(window.isVisible(), !asked.isEmpty() && !answer);
+}
+
+void tst_Studio::historyKeptBetweenSessions()
+{
+    QTemporaryDir workdir;
+    const QString file = workdir.filePath(QStringLiteral("history"));
+    {
+        dzStudioWindow window(workdir.path());
+        window.setHistoryFile(file);
+        for (const char *line : {"start job-1", "writeinput job-1", "start job-2", "tokenize 1"})
+            typeLine(window, QLatin1String(line));
+    }
+    dzStudioWindow window(workdir.path());
+    window.setHistoryFile(file);
+    window.show();
+    QCOMPARE(window.commandLine()->history(),
+             (QStringList {"start job-1", "writeinput job-1", "start job-2", "tokenize 1"}));
+
+    // Ctrl+R: the newest line that holds what was typed, then older ones.
+    QStringList found;
+    QTest::keyClicks(window.commandLine(), QStringLiteral("job"));
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(window.commandLine(), Qt::Key_R, Qt::ControlModifier);
+        found.append(window.commandLine()->text());
+    }
+    QCOMPARE(found.join(QLatin1Char('|')),
+             QStringLiteral("start job-2|writeinput job-1|start job-1|start job-1"));
+    // A new search starts from what is typed now.
+    window.commandLine()->setText(QStringLiteral("tok"));
+    QTest::keyClick(window.commandLine(), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(window.commandLine()->text(), QStringLiteral("tokenize 1"));
+}
+
+void tst_Studio::scriptsAndJournals()
+{
+    QTemporaryDir workdir;
+    QVERIFY(workdir.isValid());
+    {
+        QFile part(workdir.filePath(QStringLiteral("part.stp")));
+        QVERIFY(part.open(QIODevice::WriteOnly));
+    }
+    const auto writeScript = [&](const QString &name, const QString &text) {
+        QFile file(workdir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    };
+    writeScript(QStringLiteral("good.dz"),
+                QStringLiteral("# a session\nopen geometry part.stp (2,3)  # the part\n\n"
+                               "start j1\nwait j1\nwritein"
+                               "put j1\n"));
+    writeScript(QStringLiteral("bad.dz"), QStringLiteral("start j2\nwait nobody\nstart j3\n"));
+
+    dzStudioWindow window(workdir.path());
+    window.workspace().setProgressDelay(0);
+    QVERIFY(window.runScript(QStringLiteral("good.dz")));
+    QCOMPARE(window.processor().count(), 4);
+    QVERIFY(!window.runScript(QStringLiteral("bad.dz")));
+    QVERIFY(window.messageLog()->plainText().endsWith(
+            QStringLiteral("Error: bad.dz:2: the script stops at its first error")));
+    QCOMPARE(window.workspace().processNames(), (QStringList {"j1", "j2"}));
+    QVERIFY(!window.runScript(QStringLiteral("missing.dz")));
+
+    // The journal holds the applied steps only, and repeats the session.
+    window.undoActions()->undoAction()->trigger(); // start j2
+    QVERIFY(window.saveJournal(QStringLiteral("journal.dz")));
+    QCOMPARE(readFile(workdir.filePath(QStringLiteral("journal.dz"))),
+             QStringLiteral("open geometry part.stp (2,3)\nstart j1\nwait j1\nwriteinput j1\n"));
+    const QString input = readFile(workdir.filePath(QStringLiteral("j1.inp")));
+    QVERIFY(QFile::remove(workdir.filePath(QStringLiteral("j1.inp"))));
+
+    dzStudioWindow replay(workdir.path());
+    replay.workspace().setProgressDelay(0);
+    QVERIFY(replay.runScript(workdir.filePath(QStringLiteral("journal.dz"))));
+    QCOMPARE(workspaceRows(replay.workspaceView()), workspaceRows(window.workspaceView()));
+    QCOMPARE(readFile(workdir.filePath(QStringLiteral("j1.inp"))), input);
+    QVERIFY(!replay.saveJournal(workdir.filePath(QStringLiteral("no/such/folder/j.dz"))));
+}
+
+void tst_Studio::processesInNaturalOrder()
+{
+    QTemporaryDir workdir;
+    dzStudioWindow window(workdir.path());
+    for (const char *line : {"start j10", "start j2", "start j1", "start k", "start j02x"})
+        typeLine(window, QLatin1String(line));
+    QCOMPARE(workspaceRows(window.workspaceView()),
+             QStringLiteral("Objects 0 | Processes 5 [j1: running] [j2: running] [j02x: running] "
+                            "[j10: running] [k: running]"));
+}
+
+void tst_Studio::directives()
+{
+    QTemporaryDir workdir;
+    dzStudioWindow window(workdir.path());
+    window.show();
+    for (const char *line : {"start a", "start b", "start c", "\\undo 2"})
+        typeLine(window, QLatin1String(line));
+    QCOMPARE(window.processor().index(), 1);
+    QVERIFY(window.commandLine()->text().isEmpty());
+    QVERIFY(window.messageLog()->plainText().endsWith(
+            QStringLiteral("> \\undo 2\n> Undo start c\nInformation: removed process \"c\"\n"
+                           "> Undo start b\nInformation: removed process \"b\"")));
+    typeLine(window, QStringLiteral("\\redo"));
+    typeLine(window, QStringLiteral("\\history"));
+    const QString log = window.messageLog()->plainText();
+    QCOMPARE(log.mid(log.lastIndexOf(QLatin1String("> \\history"))),
+             QStringLiteral("> \\history\nInformation:     1  start a\n>   2  start b\n"
+                            "    3  start c"));
+    typeLine(window, QStringLiteral("\\processes"));
+    QCOMPARE(lastBlock(window.messageLog()->plainText()),
+             QStringLiteral("> \\processes\nInformation: a  running\nb  running"));
+    typeLine(window, QStringLiteral("\\begin"));
+    QCOMPARE(window.commandLine()->selectedText(), QStringLiteral("\\begin"));
+    QVERIFY(window.messageLog()->plainText().contains(
+            QLatin1String("Error: \\begin is a directive of dzconsole only")));
+    QCOMPARE(window.commandLine()->history().last(), QStringLiteral("\\begin"));
+}
+
+// The tour of the README, typed line by line into the window and run by the console in a folder
+// of its own: after each line both folders hold the same files.
+void tst_Studio::readmeTourAsInTheConsole()
+{
+#ifndef DZ_CONSOLE
+    QSKIP("dzconsole is not built");
+#else
+    const QString readme = readFile(QStringLiteral(DZ_README));
+    const int tour = readme.indexOf(QLatin1String("A tour, from the checkout"));
+    QVERIFY(tour >= 0);
+    const int start = readme.indexOf(QLatin1String("<<'END'\n"), tour) + 8;
+    const int end = readme.indexOf(QLatin1String("\nEND\n"), start);
+    QVERIFY(start > 8 && end > start);
+    const QStringList lines = readme.mid(start, end - start).split(QLatin1Char('\n'));
+    QVERIFY(lines.size() > 3);
+
+    const auto prepare = [](const QTemporaryDir &folder) {
+        QFile part(folder.filePath(QStringLiteral("part.stp")));
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write("solid\n");
+    };
+    // The folder's files and what they hold, the folder's own name taken out.
+    const auto files = [](const QTemporaryDir &folder) {
+        QString listing;
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files, QDir::Name))
+            listing += QStringLiteral("--- ") + name + QLatin1Char('\n')
+                    + readFile(folder.filePath(name))
+                              .replace(folder.path(), QStringLiteral("TOUR"));
+        return listing;
+    };
+    const auto forFolder = [](QString line, const QTemporaryDir &folder) {
+        return line.replace(QStringLiteral("/tmp/dz-tour"), folder.path());
+    };
+
+    QTemporaryDir studioFolder;
+    prepare(studioFolder);
+    dzStudioWindow window(studioFolder.path());
+    window.workspace().setProgressDelay(0);
+    window.show();
+    for (int count = 1; count <= lines.size(); ++count) {
+        typeLine(window, forFolder(lines.at(count - 1), studioFolder));
+        window.commandLine()->clear(); // the failed line stays
+
+        QTemporaryDir consoleFolder;
+        prepare(consoleFolder);
+        QProcess console;
+        console.start(QStringLiteral(DZ_CONSOLE),
+                      {QStringLiteral("--workdir"), consoleFolder.path()});
+        for (int i = 0; i < count; ++i)
+            console.write(forFolder(lines.at(i), consoleFolder).toUtf8() + '\n');
+        console.closeWriteChannel();
+        QVERIFY(console.waitForFinished(10000));
+        QCOMPARE(files(studioFolder), files(consoleFolder));
+        if (count == 4) // the input file is written
+            QVERIFY(files(studioFolder).contains(QLatin1String("job-1.inp")));
+    }
+#endif
+}
+
 void tst_Studio::pictures()
 {
-    // Relative folders, so that the picture shows short paths rather than scratch names.
-    QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("models")));
-    QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("runs")));
-    for (const char *name : {"models/bracket.stp", "models/path.trj"}) {
+    // Relative folders, so that the picture shows short paths rather than scratch names; the
+    // paths typed are taken from the working folder.
+    QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("runs/models")));
+    for (const char *name : {"runs/models/bracket.stp", "runs/models/path.trj"}) {
         QFile file(m_folder.filePath(QLatin1String(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
@@ -204,7 +629,7 @@ void tst_Studio::pictures()
     QTest::mouseClick(window.unitSystemButton(), Qt::LeftButton);
     dzWidgets::dzUnitSystemPicker *picker = window.unitSystemButton()->picker();
     QVERIFY(QTest::qWaitForWindowExposed(picker));
-    picker->setCurrent(1, 1);
+    picker->setCurrent(2, 1); // 3D, mm, t, s
     const QImage pickerShot = picker->grab().toImage();
     QVERIFY2(colourCount(pickerShot) > 50, "the picker shows no text");
     savePicture(pickerShot, QStringLiteral("unit-system-picker.png"));
