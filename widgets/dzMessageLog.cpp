@@ -484,7 +484,7 @@ void dzMessageLog::append(int kind, const QString &text)
     for (;;) {
         const int end = text.indexOf(QLatin1Char('\n'), start);
         if (rows.filtered && shown)
-            rows.shown.push_back(int(rows.texts.size()));
+            rows.shown.push_back(rows.texts.size());
         if (start == 0 && end < 0)
             rows.texts.push_back(text);
         else
@@ -497,26 +497,23 @@ void dzMessageLog::append(int kind, const QString &text)
     ++rows.entries;
 
     int dropped = 0; // shown rows
-    while (rows.maximum > 0 && rows.entries > rows.maximum) {
-        do {
-            if (rows.isShown(rows.flags[rows.head]))
-                ++dropped;
-            rows.texts[rows.head] = QString();
-            ++rows.head;
-        } while (rows.head < rows.texts.size()
-                 && (rows.flags[rows.head] & dzMessageLogRows::Continued));
-        --rows.entries;
-    }
-    if (dropped > 0 && rows.filtered)
-        rows.shownHead += std::size_t(dropped);
-    if (rows.head >= 1024 && rows.head * 2 >= rows.texts.size()) {
-        const auto gap = std::ptrdiff_t(rows.head);
-        rows.texts.erase(rows.texts.begin(), rows.texts.begin() + gap);
-        rows.flags.erase(rows.flags.begin(), rows.flags.begin() + gap);
-        rows.shown.erase(rows.shown.begin(), rows.shown.begin() + std::ptrdiff_t(rows.shownHead));
-        for (int &position : rows.shown)
-            position -= int(gap);
-        rows.head = rows.shownHead = 0;
+    if (rows.maximum > 0 && rows.entries > rows.maximum) {
+        while (rows.entries > rows.maximum) {
+            do {
+                if (rows.isShown(rows.flags[rows.head]))
+                    ++dropped;
+                rows.texts[rows.head] = QString();
+                ++rows.head;
+            } while (rows.head < rows.texts.size()
+                     && (rows.flags[rows.head] & dzMessageLogRows::Continued));
+            --rows.entries;
+        }
+        rows.texts.dropBefore(rows.head);
+        rows.flags.dropBefore(rows.head);
+        if (rows.filtered) {
+            rows.shownHead += std::size_t(dropped);
+            rows.shown.dropBefore(rows.shownHead);
+        }
     }
     m_view->rowsChanged(true, dropped);
 }
@@ -546,14 +543,12 @@ void dzMessageLog::setMaximumCount(int count)
         if (!(rows.flags[from] & dzMessageLogRows::Continued))
             ++kept;
     }
-    dzMessageLogRows newest;
-    newest.texts.assign(std::make_move_iterator(rows.texts.begin() + std::ptrdiff_t(from)),
-                        std::make_move_iterator(rows.texts.end()));
-    newest.flags.assign(rows.flags.begin() + std::ptrdiff_t(from), rows.flags.end());
-    std::copy(std::begin(rows.visible), std::end(rows.visible), std::begin(newest.visible));
-    newest.entries = rows.maximum;
-    newest.maximum = rows.maximum;
-    rows = std::move(newest);
+    for (std::size_t at = rows.head; at < from; ++at)
+        rows.texts[at] = QString();
+    rows.head = from;
+    rows.texts.dropBefore(from);
+    rows.flags.dropBefore(from);
+    rows.entries = rows.maximum;
     applyFilter();
 }
 
@@ -612,23 +607,20 @@ void dzMessageLog::applyFilter()
     for (int kind = Information; kind <= Error; ++kind)
         rows.visible[kind] = m_filters[kind - 1]->isChecked();
     rows.filtered = !(rows.visible[Information] && rows.visible[Warning] && rows.visible[Error]);
-    std::vector<int>().swap(rows.shown);
+    rows.shown = dzChunks<std::size_t>();
     rows.shownHead = 0;
     if (rows.filtered) {
-        // Counted first, so that the index takes no more than it needs.
-        const quint8 *flags = rows.flags.data();
         const std::size_t size = rows.flags.size();
-        std::size_t count = 0;
-        for (std::size_t at = rows.head; at < size; ++at)
-            count += rows.visible[flags[at] & dzMessageLogRows::KindMask];
-        // Every position is written and only a shown one kept: one slot more for the last.
-        rows.shown.resize(count + 1);
-        int *out = rows.shown.data();
-        for (std::size_t at = rows.head; at < size; ++at) {
-            *out = int(at);
-            out += rows.visible[flags[at] & dzMessageLogRows::KindMask];
+        for (std::size_t at = rows.head; at < size;) {
+            // A block at a time, for the speed of a plain array.
+            const quint8 *flags = rows.flags.chunk(at);
+            const std::size_t end = std::min(size, dzChunks<quint8>::chunkEnd(at));
+            for (; at < end; ++at) {
+                if (rows.visible[flags[at & (dzChunks<quint8>::Size - 1)]
+                                 & dzMessageLogRows::KindMask])
+                    rows.shown.push_back(at);
+            }
         }
-        rows.shown.resize(count);
     }
     m_view->rowsChanged(false, 0);
 }
