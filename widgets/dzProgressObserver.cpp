@@ -19,8 +19,10 @@ dzProgressObserver::dzProgressObserver(QProgressBar *bar, QObject *parent)
 {
     if (m_bar)
         m_bar->setRange(0, 100);
+    // As soon as the event loop runs, which is once the command has finished: during the
+    // command, only the paints above run it.
     m_catchUp.setSingleShot(true);
-    m_catchUp.setInterval(int(s_paintInterval));
+    m_catchUp.setInterval(0);
     connect(&m_catchUp, &QTimer::timeout, this, &dzProgressObserver::showHeldValue);
 }
 
