@@ -485,10 +485,15 @@ void dzMessageLog::append(int kind, const QString &text)
         const int end = text.indexOf(QLatin1Char('\n'), start);
         if (rows.filtered && shown)
             rows.shown.push_back(rows.texts.size());
-        if (start == 0 && end < 0)
+        if (start == 0 && end < 0) {
             rows.texts.push_back(text);
-        else
-            rows.texts.push_back(text.mid(start, end < 0 ? -1 : end - start));
+        } else {
+            // A line ended by "\r\n" shows without its carriage return.
+            int length = (end < 0 ? text.size() : end) - start;
+            if (end >= 0 && length > 0 && text.at(end - 1) == QLatin1Char('\r'))
+                --length;
+            rows.texts.push_back(text.mid(start, length));
+        }
         rows.flags.push_back(quint8(kind | (start > 0 ? dzMessageLogRows::Continued : 0)));
         if (end < 0)
             break;

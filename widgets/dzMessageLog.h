@@ -25,8 +25,6 @@ class DZCOMMANDWIDGETS_EXPORT dzMessageLogView : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
-    /// The view shows rows, which its log owns and keeps for as long as the view lives.
-    dzMessageLogView(const dzMessageLogRows *rows, QWidget *parent = nullptr);
     /// The rows stay with the log.
     ~dzMessageLogView() override;
 
@@ -79,6 +77,8 @@ protected:
 
 private:
     friend class dzMessageLog;
+    // Shows rows, which the log owns and keeps for as long as the view lives.
+    dzMessageLogView(const dzMessageLogRows *rows, QWidget *parent);
     // The log has appended rows at the end, after dropping dropped shown rows from the front, or
     // (appended false) replaced the rows shown. The scroll range and the paint follow once
     // the event loop runs, so that a burst of messages costs one update.

@@ -483,7 +483,7 @@ void tst_CommandWidgets::logKeepsTheNewest()
         log.receiveMessage(QStringLiteral("b\nb2"), Information);
         log.receiveMessage(QStringLiteral("c"), Warning);
         log.receiveMessage(QStringLiteral("d"), Information);
-        log.receiveMessage(QStringLiteral("e\ne2"), Error);
+        log.receiveMessage(QStringLiteral("e\r\ne2"), Error); // shown without the \r
         log.receiveMessage(QStringLiteral("f"), Information);
     };
     log.setMaximumCount(3);
