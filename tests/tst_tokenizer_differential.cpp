@@ -19,6 +19,36 @@ const int s_scale = 4; // the sanitizers make every match several times slower
 const int s_scale = 1;
 #endif
 
+// The checks of one slice: DZ_TEST_SLICE "k/n" keeps every n-th line, set and variant from the
+// k-th on, so that ctest runs n slices side by side. Every slice makes all of them, so that the
+// generators stay in step and the slices together check what the whole program does.
+struct Slice
+{
+    int index = 0;
+    int count = 1;
+};
+
+const Slice &slice()
+{
+    static const Slice chosen = [] {
+        Slice s;
+        const QStringList parts = qEnvironmentVariable("DZ_TEST_SLICE").split(QLatin1Char('/'));
+        if (parts.size() == 2 && parts.at(0).toInt() >= 1
+            && parts.at(0).toInt() <= parts.at(1).toInt()) {
+            s.index = parts.at(0).toInt() - 1;
+            s.count = parts.at(1).toInt();
+        }
+        return s;
+    }();
+    return chosen;
+}
+
+// Whether the i-th check of a case is this slice's.
+bool isMine(int i)
+{
+    return i % slice().count == slice().index;
+}
+
 const QString s_alphabet = QString::fromUtf8("abcdeEfopnrxyzABCXZ0123456789_.-+(),:/\\ \t\"éßЖ")
         + QChar(0x0301) + QChar(0x0663); // a combining mark and an Arabic-Indic digit
 
@@ -104,6 +134,8 @@ static void compareMany(dzCommandParser &parser, Generator &generator, int lines
     const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
     for (int i = 0; i < lines; ++i) {
         const QString line = generator.line(maxLength);
+        if (!isMine(i))
+            continue;
         const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
         const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
         if (!dzTest::sameResult(f, r))
@@ -151,6 +183,8 @@ void tst_TokenizerDifferential::randomPatterns()
         const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
         for (int i = 0; i < 40; ++i) {
             const QString line = generator.line(16);
+            if (!isMine(set))
+                continue;
             const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
             const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
             if (!dzTest::sameResult(f, r)) {
@@ -187,6 +221,8 @@ void tst_TokenizerDifferential::standardPatternsWithOtherSettings()
         const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
         for (int i = 0; i < 3000 / s_scale; ++i) {
             const QString line = generator.line(16);
+            if (!isMine(i))
+                continue;
             const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
             const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
             if (!dzTest::sameResult(f, r))
@@ -248,6 +284,8 @@ void tst_TokenizerDifferential::customDescriptionsOnLongLines()
             if (generator.number(4) != 0)
                 line += QLatin1Char(' ');
         }
+        if (!isMine(i))
+            continue;
         const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
         const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
         if (!dzTest::sameResult(f, r))

@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -163,6 +164,8 @@ private Q_SLOTS:
     void historyViewGoesWhereClicked();
     void modifiedMarkFollowsCleanState();
     void logFiltersCopiesAndClears();
+    void logKeepsTheNewest();
+    void logScrollsAndSelects();
     void progressDrivesTheBar();
     void helpListsAndFilters();
 };
@@ -512,6 +515,102 @@ void tst_CommandWidgets::logFiltersCopiesAndClears()
     QCOMPARE(log.view()->toPlainText(), QString());
 }
 
+void tst_CommandWidgets::logKeepsTheNewest()
+{
+    dzMessageLog log;
+    log.show();
+    const auto fill = [&log] {
+        log.appendCommandLine(QStringLiteral("a"));
+        log.receiveMessage(QStringLiteral("b\nb2"), Information);
+        log.receiveMessage(QStringLiteral("c"), Warning);
+        log.receiveMessage(QStringLiteral("d"), Information);
+        log.receiveMessage(QStringLiteral("e\r\ne2"), Error); // shown without the \r
+        log.receiveMessage(QStringLiteral("f"), Information);
+    };
+    log.setMaximumCount(3);
+    fill();
+    QCOMPARE(log.count(), 3);
+    QCOMPARE(log.plainText(), QStringLiteral("Information: d\nError: e\ne2\nInformation: f"));
+
+    // While a kind is hidden, the oldest go from what is shown as well; a selection stays on its
+    // rows as older ones go.
+    log.setKindVisible(Information, false);
+    log.appendCommandLine(QStringLiteral("g"));
+    QCOMPARE(log.plainText(), QStringLiteral("Error: e\ne2\n> g"));
+    log.view()->selectRows(2, 1);
+    log.receiveMessage(QStringLiteral("h"), Information);
+    QCOMPARE(log.plainText(), QStringLiteral("> g"));
+    QCOMPARE(log.view()->selectedText(), QStringLiteral("> g"));
+    log.setKindVisible(Information, true);
+    QCOMPARE(log.plainText(), QStringLiteral("Information: f\n> g\nInformation: h"));
+
+    // Lowered below the count, the bound drops at once; 0 keeps everything again.
+    log.setMaximumCount(1);
+    QCOMPARE(log.plainText(), QStringLiteral("Information: h"));
+    log.setMaximumCount(0);
+    fill();
+    QCOMPARE(log.count(), 7);
+
+    // Long enough for the dropped rows to be given back, with a kind hidden throughout.
+    log.clear();
+    log.setMaximumCount(10);
+    log.setKindVisible(Warning, false);
+    for (int i = 0; i < 3000; ++i)
+        log.receiveMessage(QString::number(i), i % 2 ? Warning : Information);
+    QCOMPARE(log.count(), 10);
+    QCOMPARE(log.plainText(),
+             QStringLiteral("Information: 2990\nInformation: 2992\nInformation: 2994\n"
+                            "Information: 2996\nInformation: 2998"));
+    log.setKindVisible(Warning, true);
+    QCOMPARE(log.view()->rowCount(), 10);
+    QVERIFY(log.plainText().startsWith(QStringLiteral("Information: 2990\nWarning: 2991\n")));
+}
+
+void tst_CommandWidgets::logScrollsAndSelects()
+{
+    dzMessageLog log;
+    log.resize(400, 300);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    dzMessageLogView *view = log.view();
+    for (int i = 0; i < 1000; ++i)
+        log.receiveMessage(QString::number(i), i % 10 ? Information : Warning);
+    QCoreApplication::processEvents();
+    // At the end, the view follows what is appended.
+    QScrollBar *bar = view->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(view->firstVisibleRow(), bar->maximum());
+    QCOMPARE(view->firstVisibleRow() + view->viewport()->height() / view->rowHeight(), 1000);
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End);
+    QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("997\n998\n999"));
+
+    // Scrolled away from the end, it stays where it is.
+    QTest::keyClick(view, Qt::Key_Home);
+    QCOMPARE(view->firstVisibleRow(), 0);
+    log.receiveMessage(QStringLiteral("later"), Error);
+    QCoreApplication::processEvents();
+    QCOMPARE(view->firstVisibleRow(), 0);
+    const int row = view->rowHeight();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, 2 * row + row / 2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      QPoint(20, 4 * row + row / 2));
+    QCOMPARE(view->selectedText(), QStringLiteral("2\n3\n4"));
+    QVERIFY(!view->viewport()->grab().isNull());
+
+    // A new filter clears the selection and shows the end.
+    log.setKindVisible(Information, false);
+    QCOMPARE(view->rowCount(), 101);
+    QVERIFY(!view->hasSelection());
+    QCoreApplication::processEvents();
+    QCOMPARE(view->firstVisibleRow(), bar->maximum());
+    QVERIFY(view->toPlainText().endsWith(QStringLiteral("\n980\n990\nlater")));
+}
+
 void tst_CommandWidgets::progressDrivesTheBar()
 {
     dzFixture f;
@@ -527,9 +626,12 @@ void tst_CommandWidgets::progressDrivesTheBar()
         shown += QString::number(value.first().toInt()) + QLatin1Char(' ');
     QCOMPARE(shown, QStringLiteral("0 42 100 100 0 "));
 
-    // While a command runs, the bar is painted at each value and queued events are delivered.
+    // While a command runs, the bar is painted at each new value and queued events are
+    // delivered; the values come slower than a screen shows frames.
     values.clear();
+    f.workspace.setProgressDelay(20);
     f.type(QStringLiteral("start p1"));
+    QTest::qWait(20); // a frame after the last paint
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
     dzPaintCounter paints;
@@ -542,8 +644,27 @@ void tst_CommandWidgets::progressDrivesTheBar()
     QTest::keyClick(f.line, Qt::Key_Return);
     QCOMPARE(values.size(), 11);
     QCOMPARE(bar.value(), 100);
-    QCOMPARE(seenByTimer, QStringLiteral("wait p1 at 0"));
+    // The bar shows 0 already, so 10 is the first value to paint.
+    QCOMPARE(seenByTimer, QStringLiteral("wait p1 at 10"));
     QVERIFY2(paints.count >= 10, qPrintable(QString::number(paints.count)));
+
+    // Faster than that, the bar is painted no more than once a frame (16 ms), and a value that
+    // is already shown is not painted again, however long ago the last paint was.
+    paints.count = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i <= 100000; ++i)
+        f.processor.sendProgress(i / 1000.0);
+    const qint64 frames = clock.elapsed() / 16 + 1;
+    // A repaint may be followed by the paint that setValue queued.
+    QVERIFY2(paints.count <= 2 * frames,
+             qPrintable(QStringLiteral("%1 paints in %2 frames").arg(paints.count).arg(frames)));
+    QTRY_COMPARE(bar.value(), 100); // the value last held back
+    QTest::qWait(20);
+    paints.count = 0;
+    for (int i = 0; i < 10; ++i)
+        f.processor.sendProgress(100.0);
+    QCOMPARE(paints.count, 0);
     f.processor.removeObserver(&progress);
 }
 

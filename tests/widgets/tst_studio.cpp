@@ -622,6 +622,7 @@ void tst_Studio::pictures()
     QCOMPARE(window.historyView()->count(), 6);
     QCOMPARE(window.commandLine()->errorPosition(), 17);
 
+    QCoreApplication::processEvents(); // the progress bar catches up with the last value
     const QImage shot = window.grab().toImage();
     QVERIFY2(colourCount(shot) > 100, "the window shows no text");
     savePicture(shot, QStringLiteral("studio.png"));
