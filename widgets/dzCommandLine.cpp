@@ -3,6 +3,7 @@
 #include <dzCommandAble.h>
 #include <dzCommandParser.h>
 #include <dzCommandProcessor.h>
+#include <dzHistoryObserverAble.h>
 #include <dzObserverAble.h>
 
 #include <QAbstractItemView>
@@ -89,11 +90,40 @@ int wordStart(const QString &text, int end)
 
 } // namespace
 
+// Tells the line when its processor is destroyed, so that it never calls a dead one.
+class dzCommandLine::ProcessorWatch : public dzHistoryObserverAble
+{
+public:
+    ProcessorWatch(dzCommandLine *line, dzCommandProcessor *processor)
+        : m_line(line)
+        , m_processor(processor)
+    {
+        m_processor->registerHistoryObserver(this);
+    }
+    ~ProcessorWatch() override
+    {
+        if (m_processor)
+            m_processor->removeHistoryObserver(this);
+    }
+    void historyChanged() override { }
+    void processorDestroyed(dzCommandProcessor *processor) override
+    {
+        if (processor != m_processor)
+            return;
+        m_processor = nullptr;
+        m_line->m_processor = nullptr;
+        m_line->updateEnabled();
+    }
+
+private:
+    dzCommandLine *m_line;
+    dzCommandProcessor *m_processor;
+};
+
 dzCommandLine::dzCommandLine(dzCommandParser *parser, dzCommandProcessor *processor,
                              QWidget *parent)
     : QLineEdit(parent)
     , m_parser(parser)
-    , m_processor(processor)
     , m_completer(new QCompleter(this))
     , m_completions(new QStringListModel(this))
 {
@@ -118,14 +148,40 @@ dzCommandLine::dzCommandLine(dzCommandParser *parser, dzCommandProcessor *proces
                 m_completions->setStringList(words);
         }
     });
+    setProcessor(processor);
+    updateEnabled();
 }
 
 dzCommandLine::~dzCommandLine() = default;
 
+void dzCommandLine::setParser(dzCommandParser *parser)
+{
+    // The popup asks the parser as the text changes.
+    m_completer->popup()->hide();
+    m_parser = parser;
+    updateEnabled();
+}
+
+void dzCommandLine::setProcessor(dzCommandProcessor *processor)
+{
+    if (processor == m_processor)
+        return;
+    m_processorWatch.reset();
+    m_processor = processor;
+    if (m_processor)
+        m_processorWatch = std::make_unique<ProcessorWatch>(this, m_processor);
+    updateEnabled();
+}
+
+void dzCommandLine::updateEnabled()
+{
+    setEnabled(m_parser && m_processor);
+}
+
 bool dzCommandLine::runLine()
 {
     const QString line = text();
-    if (line.trimmed().isEmpty())
+    if (line.trimmed().isEmpty() || !m_parser || !m_processor)
         return false;
     if (m_history.isEmpty() || m_history.last() != line)
         m_history.append(line);
@@ -161,6 +217,8 @@ bool dzCommandLine::runLine()
 
 bool dzCommandLine::complete()
 {
+    if (!m_parser)
+        return false;
     const QString before = text().left(cursorPosition());
     const QStringList words = m_parser->completions(before);
     if (words.isEmpty())
