@@ -3,16 +3,15 @@
 
 #include "dzcommandmodels_export.h"
 
+#include <dzCommandProcessor.h>
+
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 
 #include <memory>
 #include <vector>
-
-namespace dzCommand {
-class dzCommandProcessor;
-}
 
 namespace dzModels {
 
@@ -78,5 +77,7 @@ private:
 };
 
 } // namespace dzModels
+
+Q_DECLARE_METATYPE(dzCommand::dzCommandProcessor *)
 
 #endif // DZHISTORYGROUP_H
