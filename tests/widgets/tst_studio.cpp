@@ -183,13 +183,13 @@ void tst_Studio::writeInputUndoRedo()
             edit = menu->menu();
     }
     QVERIFY(edit);
-    QCOMPARE(edit->actions().first()->text(), QStringLiteral("Undo writeinput p1"));
+    QCOMPARE(edit->actions().first()->text(), QStringLiteral("&Undo writeinput p1"));
 
     // The standard shortcuts, with the focus in the command line.
     QTest::keyClick(window.commandLine(), Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(!QFile::exists(input));
-    QCOMPARE(edit->actions().first()->text(), QStringLiteral("Undo start p1"));
-    QCOMPARE(edit->actions().at(1)->text(), QStringLiteral("Redo writeinput p1"));
+    QCOMPARE(edit->actions().first()->text(), QStringLiteral("&Undo start p1"));
+    QCOMPARE(edit->actions().at(1)->text(), QStringLiteral("&Redo writeinput p1"));
     QCOMPARE(window.historyView()->currentRow(), 1);
     QVERIFY(window.messageLog()->plainText().endsWith(
             QStringLiteral("> Undo writeinput p1\nInformation: removed \"%1\"").arg(input)));
