@@ -4,6 +4,7 @@
 
 #include <dzCommandLine.h>
 #include <dzUndoActions.h>
+#include <dzTranslations.h>
 
 #include <dzcommandcore_version.h>
 
@@ -71,18 +72,23 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dzstudio"));
     QApplication::setApplicationVersion(QStringLiteral(DZCOMMANDCORE_VERSION_STRING));
+    dzTranslations::install({QStringLiteral("dzCommandCORE"), QStringLiteral("dzCommandWidgets"),
+                             QStringLiteral("dzstudio")});
 
     QCommandLineParser cli;
     cli.setApplicationDescription(
-            QStringLiteral("The dzCommandCORE command language in a desktop window: type command "
-                           "lines at the bottom, undo and redo from the Edit menu."));
+            QCoreApplication::translate("dzstudio",
+                                        "The dzCommandCORE command language in a desktop window: "
+                                        "type command lines at the bottom, undo and redo from the "
+                                        "Edit menu."));
     cli.addHelpOption();
     cli.addVersionOption();
     const QCommandLineOption workdirOption = dzWorkspace::workdirOption();
     const QCommandLineOption selfTestOption(
             QStringLiteral("self-test"),
-            QStringLiteral("Run a short session in a scratch folder, then quit; the exit status "
-                           "tells whether it worked."));
+            QCoreApplication::translate("dzstudio",
+                                        "Run a short session in a scratch folder, then quit; the "
+                                        "exit status tells whether it worked."));
     cli.addOption(workdirOption);
     cli.addOption(selfTestOption);
     cli.process(app);
@@ -92,8 +98,12 @@ int main(int argc, char **argv)
 
     const QString workdir = cli.value(workdirOption);
     if (!QFileInfo(workdir).isDir()) {
-        std::fprintf(stderr, "dzstudio: the working folder \"%s\" does not exist\n",
-                     workdir.toLocal8Bit().constData());
+        std::fprintf(stderr, "dzstudio: %s\n",
+                     QCoreApplication::translate("dzstudio",
+                                                 "the working folder \"%1\" does not exist")
+                             .arg(workdir)
+                             .toLocal8Bit()
+                             .constData());
         return 2;
     }
     dzStudioWindow window(workdir);
