@@ -66,11 +66,11 @@ void useUtf8()
 
 int usageError(const QString &text)
 {
-    std::fprintf(stderr, "dzconsole: %s\n%s\n", text.toUtf8().constData(),
-                 QCoreApplication::translate("dzconsole",
-                                             "Try 'dzconsole --help' for more information.")
-                         .toUtf8()
-                         .constData());
+    std::fprintf(
+            stderr, "dzconsole: %s\n%s\n", text.toUtf8().constData(),
+            QCoreApplication::translate("dzconsole", "Try 'dzconsole --help' for more information.")
+                    .toUtf8()
+                    .constData());
     return 2;
 }
 
@@ -174,13 +174,14 @@ int main(int argc, char **argv)
                                           [&console](const QString &line, int *wordStart) {
                                               return console.completions(line, wordStart);
                                           }));
-            std::printf("%s\n",
-                        QCoreApplication::translate(
-                                "dzconsole", "dzconsole %1: type help for the commands, exit to "
-                                             "leave.")
-                                .arg(QStringLiteral(DZCOMMANDCORE_VERSION_STRING))
-                                .toUtf8()
-                                .constData());
+            std::printf(
+                    "%s\n",
+                    QCoreApplication::translate("dzconsole",
+                                                "dzconsole %1: type help for the commands, exit to "
+                                                "leave.")
+                            .arg(QStringLiteral(DZCOMMANDCORE_VERSION_STRING))
+                            .toUtf8()
+                            .constData());
         } else {
             reader.reset(new dzLineReader(input));
         }
@@ -223,8 +224,9 @@ int main(int argc, char **argv)
         if (!interactive && observer.errorCount() > 0)
             status = 1;
         if (scriptInterrupted) {
-            std::fprintf(stderr, "dzconsole: %s\n",
-                         QCoreApplication::translate("dzconsole", "interrupted").toUtf8().constData());
+            std::fprintf(
+                    stderr, "dzconsole: %s\n",
+                    QCoreApplication::translate("dzconsole", "interrupted").toUtf8().constData());
             status = 130;
         }
     }

@@ -3,8 +3,8 @@
 #include "dzStudioWindow.h"
 
 #include <dzCommandLine.h>
-#include <dzUndoActions.h>
 #include <dzTranslations.h>
+#include <dzUndoActions.h>
 
 #include <dzcommandcore_version.h>
 
@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("dzstudio"));
     QApplication::setApplicationVersion(QStringLiteral(DZCOMMANDCORE_VERSION_STRING));
     dzTranslations::install({QStringLiteral("dzCommandCORE"), QStringLiteral("dzCommandWidgets"),
-                             QStringLiteral("dzstudio")});
+                             QStringLiteral("dzCommandModels"), QStringLiteral("dzstudio")});
 
     QCommandLineParser cli;
     cli.setApplicationDescription(
@@ -98,12 +98,12 @@ int main(int argc, char **argv)
 
     const QString workdir = cli.value(workdirOption);
     if (!QFileInfo(workdir).isDir()) {
-        std::fprintf(stderr, "dzstudio: %s\n",
-                     QCoreApplication::translate("dzstudio",
-                                                 "the working folder \"%1\" does not exist")
-                             .arg(workdir)
-                             .toLocal8Bit()
-                             .constData());
+        std::fprintf(
+                stderr, "dzstudio: %s\n",
+                QCoreApplication::translate("dzstudio", "the working folder \"%1\" does not exist")
+                        .arg(workdir)
+                        .toLocal8Bit()
+                        .constData());
         return 2;
     }
     dzStudioWindow window(workdir);

@@ -95,8 +95,7 @@ void tst_Translations::studioWindow()
     QStringList menus;
     for (QAction *menu : window.menuBar()->actions())
         menus.append(menu->text());
-    QCOMPARE(menus.join(QLatin1Char(' ')),
-             QStringLiteral("&Datei &Bearbeiten &Ansicht &Hilfe"));
+    QCOMPARE(menus.join(QLatin1Char(' ')), QStringLiteral("&Datei &Bearbeiten &Ansicht &Hilfe"));
     QStringList docks;
     for (QDockWidget *dock : window.findChildren<QDockWidget *>())
         docks.append(dock->windowTitle());
