@@ -1,6 +1,6 @@
-// The German catalogues as the programs load them: the vocabulary's descriptions in the "QObject"
-// context that info() looks up, the window's menus, actions and docks, and a picture of the German
-// window for docs/.
+// The German catalogues as the programs load them under LANG=de_DE.UTF-8: the vocabulary's
+// descriptions in the "QObject" context that info() looks up, the window's menus, actions, docks
+// and help, and a picture of the German window for docs/.
 
 #include "dzStudioWindow.h"
 #include "dzTranslations.h"
@@ -42,7 +42,7 @@ void tst_Translations::initTestCase()
     const QString englishOpen = info(Open);
     QCOMPARE(englishOpen, QStringLiteral("The passed project will be opened."));
 
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(QLocale().language(), QLocale::German);
     const QStringList found = dzTranslations::install(
             {QStringLiteral("dzCommandCORE"), QStringLiteral("dzCommandWidgets"),
              QStringLiteral("dzstudio"), QStringLiteral("no-such-catalogue")},
@@ -130,5 +130,14 @@ void tst_Translations::studioWindow()
     qInfo("picture: %s", qPrintable(path));
 }
 
-QTEST_MAIN(tst_Translations)
+// The locale comes from the environment, as in the programs, not from QLocale::setDefault.
+int main(int argc, char **argv)
+{
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        qunsetenv(name);
+    qputenv("LANG", "de_DE.UTF-8");
+    QApplication app(argc, argv);
+    tst_Translations test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_translations.moc"
