@@ -20,7 +20,7 @@ export QT_QPA_PLATFORM=offscreen
 export LANG=de_DE.UTF-8
 expect "dzconsole --help" "Jede Zeile vor ihrer Ausgabe anzeigen." "$("$console" --help)"
 expect "dzconsole --help (Qt's own texts)" "Zeigt Versionsinformation an." "$("$console" --help)"
-expect "help" "open, read               Das angegebene Projekt wird geöffnet." \
+expect "help" "Das angegebene Projekt wird geöffnet." \
     "$(echo help | "$console")"
 expect "a missing working folder" "den Arbeitsordner \"/no/such/folder\" gibt es nicht" \
     "$("$console" --workdir /no/such/folder 2>&1)"
@@ -29,6 +29,6 @@ expect "dzstudio, a missing working folder" "den Arbeitsordner \"/no/such/folder
     "$("$studio" --workdir /no/such/folder 2>&1)"
 
 export LANG=C.UTF-8
-expect "help under C" "open, read               The passed project will be opened." \
+expect "help under C" "The passed project will be opened." \
     "$(echo help | "$console")"
 exit $failures
