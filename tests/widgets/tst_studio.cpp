@@ -340,12 +340,12 @@ void tst_Studio::historyClickHeadsEachStep()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     for (const char *line : {"start a", "start b", "start c"})
         typeLine(window, QLatin1String(line));
-    QListWidget *history = window.historyView();
-    QCOMPARE(history->count(), 4);
+    QListView *history = window.historyView();
+    QCOMPARE(history->model()->rowCount(), 4);
 
     const auto click = [&](int row) {
         QTest::mouseClick(history->viewport(), Qt::LeftButton, {},
-                          history->visualItemRect(history->item(row)).center());
+                          history->visualRect(history->model()->index(row, 0)).center());
     };
     const QString before = window.messageLog()->plainText();
     click(1);
@@ -353,7 +353,7 @@ void tst_Studio::historyClickHeadsEachStep()
     QCOMPARE(window.messageLog()->plainText().mid(before.size() + 1),
              QStringLiteral("> Undo start c\nInformation: removed process \"c\"\n"
                             "> Undo start b\nInformation: removed process \"b\""));
-    QCOMPARE(history->currentRow(), 1);
+    QCOMPARE(history->currentIndex().row(), 1);
     click(2);
     QCOMPARE(window.processor().index(), 2);
     QCOMPARE(lastBlock(window.messageLog()->plainText()),
