@@ -105,6 +105,7 @@ public:
     bool undo() override
     {
         const int call = m_calls++;
+        stuck = true;
         if ((m_more & 7) == 4 && call % 2 == 1) {
             ++s_throws;
             throw Thrown();
@@ -121,12 +122,15 @@ public:
         const bool ok = (m_bits >> (call % 8)) & 1u;
         if (ok)
             applied = false;
+        stuck = !ok;
         return ok;
     }
     void sendMessage(QString, e_MessageType) override { }
 
     const int id;
     bool applied = false;
+    // The last undo failed or threw: the work stays in the document.
+    bool stuck = false;
 
 protected:
     std::uint8_t m_bits;
@@ -375,15 +379,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     const QString key = QStringLiteral("m%1").arg(keys++);
                     model.leaves[key] = ids;
                     bool executed = false;
+                    // A group that failed has undone what it could.
+                    auto rolledBack = [&ids] {
+                        for (int id : ids) {
+                            const auto live = s_live.find(id);
+                            check(live == s_live.end() || !live->second->applied
+                                          || live->second->stuck,
+                                  "a failed group left a command applied");
+                        }
+                    };
                     try {
                         executed = processor.execute(group, arg & 1, key);
                     } catch (const Thrown &) {
+                        rolledBack();
                         delete group;
                         throw;
                     }
-                    if (!executed)
+                    if (!executed) {
+                        rolledBack();
                         delete group;
-                    else if (!model.open.empty())
+                    } else if (!model.open.empty())
                         model.open.back().insert(model.open.back().end(), ids.begin(), ids.end());
                     break;
                 }
