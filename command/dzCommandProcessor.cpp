@@ -303,7 +303,7 @@ public:
 
     // Offers the new command to the merge target; true when it was taken in, and the new
     // command then deleted.
-    bool merge(std::unique_ptr<dzCommandAble> &newer, const QString &text)
+    bool merge(std::unique_ptr<dzCommandAble> &newer, const QString &text, bool owned)
     {
         const auto *newerMerge = dynamic_cast<const dzMergeAble *>(newer.get());
         if (!newerMerge)
@@ -322,13 +322,19 @@ public:
                         && olderMerge->mergeWith(newer.get());
                 obsolete = merged && olderMerge->isObsolete();
             } catch (...) {
-                // The step may hold part of the newer one's work: neither can be trusted.
+                // The step may hold part of the newer one's work: it cannot be trusted. The newer
+                // one goes back to its caller, as after any throw out of execute().
                 std::unique_ptr<dzCommandAble> doomed;
                 dropMergeTarget(doomed);
                 cleanIndex = -1;
                 changed = true;
                 destroy(doomed);
-                destroy(newer);
+                if (owned) {
+                    destroy(newer);
+                } else {
+                    dzHeldMark::setHeld(newer.get(), false);
+                    newer.release();
+                }
                 throw;
             }
         }
@@ -356,18 +362,18 @@ public:
 
     // A command whose first execution succeeded: it joins the open group, merges, or becomes
     // the newest step.
-    void accept(dzCommandAble *command, const QString &text)
+    void accept(dzCommandAble *command, const QString &text, bool owned)
     {
-        std::unique_ptr<dzCommandAble> owned(command);
+        std::unique_ptr<dzCommandAble> held(command);
         if (groups.empty())
             discardUndone();
-        if (merge(owned, text))
+        if (merge(held, text, owned))
             return;
         if (!groups.empty()) {
-            adoptIntoOpenGroup(std::move(owned), text);
+            adoptIntoOpenGroup(std::move(held), text);
             return;
         }
-        steps.push_back(Step {std::move(owned), text});
+        steps.push_back(Step {std::move(held), text});
         ++index;
         changed = true;
         trimToLimit();
@@ -532,7 +538,7 @@ bool dzCommandProcessorPrivate::run(dzCommandProcessor *self, dzCommandAble *com
             }
             return;
         }
-        accept(command, text);
+        accept(command, text, owned);
     });
     return executed;
 }

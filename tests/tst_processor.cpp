@@ -1556,18 +1556,22 @@ void tst_Processor::mergeThatThrows()
     a->onMerge = [] { throw std::runtime_error("thrown"); };
     CountingHistoryObserver observer;
     f.watch(&observer);
+    // Handed in as a pointer, the newer command goes back to the caller as after any throw.
+    auto *b = new MoveCommand(QStringLiteral("b"), &f.log, &f.deletions, &at, 1, 2);
     bool thrown = false;
     try {
-        f.processor.execute(new MoveCommand(QStringLiteral("b"), &f.log, &f.deletions, &at, 1, 2),
-                            true, QStringLiteral("b"));
+        f.processor.execute(b, true, QStringLiteral("b"));
     } catch (const std::runtime_error &) {
         thrown = true;
     }
     QVERIFY(thrown);
     QCOMPARE(f.history(), QStringLiteral("P |"));
-    QCOMPARE(f.deletions, 2);
+    QCOMPARE(f.deletions, 1);
     QCOMPARE(f.processor.cleanIndex(), -1);
     QCOMPARE(observer.calls, 1);
+    // ... and is not marked as held: it can be handed in again.
+    QVERIFY(f.processor.execute(b, true, QStringLiteral("b")));
+    QCOMPARE(f.history(), QStringLiteral("P b |"));
 }
 
 void tst_Processor::destructionWithAnOpenGroup()
