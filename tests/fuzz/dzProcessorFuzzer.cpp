@@ -149,6 +149,10 @@ public:
     bool accepts() const { return !((m_more >> 4) & 1); }
     bool mergeWith(const dzCommandAble *) override
     {
+        if (((m_more >> 6) & 3) == 3) {
+            ++s_throws;
+            throw Thrown();
+        }
         if (!accepts())
             return false;
         ++merges;
@@ -169,6 +173,17 @@ public:
     void historyChanged() override { ++calls; }
     int calls = 0;
 };
+
+// What a history observer can see of the processor.
+QStringList snapshot(const dzCommandProcessor &processor)
+{
+    QStringList seen;
+    seen << QString::number(processor.index()) << QString::number(processor.cleanIndex())
+         << QString::number(processor.groupDepth());
+    for (int i = 0; i < processor.count(); ++i)
+        seen << processor.text(i);
+    return seen;
+}
 
 // Every held command is applied exactly when its step is; deleted ones are gone from s_live.
 void checkHistory(const dzCommandProcessor &processor, const Model &model, const char *after)
@@ -259,8 +274,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const std::uint8_t arg = *at++;
             const int throwsBefore = s_throws;
             observer.calls = 0;
-            const int countBefore = processor.count();
             const int indexBefore = processor.index();
+            const QStringList before = snapshot(processor);
             bool threw = false;
             try {
                 switch (op) {
@@ -424,10 +439,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 threw = true;
             }
             check(threw == (s_throws > throwsBefore), "an exception was lost or made up");
-            // Told once after an operation, however many changes it made.
-            check(observer.calls <= 1, "the history observer was told more than once");
-            if (processor.count() != countBefore || processor.index() != indexBefore)
-                check(observer.calls >= 1, "a change was not told");
+            // Told once after an operation that changed what it can see, however many changes
+            // it made, and not at all after one that changed nothing.
+            const bool changed = snapshot(processor) != before;
+            if (observer.calls != (changed ? 1 : 0))
+                fail("the history observer",
+                     QStringLiteral("told %1 times after operation %2, which changed %3: %4")
+                             .arg(observer.calls)
+                             .arg(op)
+                             .arg(changed ? QLatin1String("something") : QLatin1String("nothing"),
+                                  before.join(QLatin1Char(' '))));
             checkHistory(processor, model, "after an operation");
         }
         s_processor = nullptr;
