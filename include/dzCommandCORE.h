@@ -26,6 +26,7 @@
 #include "dzCommandProcessor.h"
 #include "dzHistoryObserverAble.h"
 #include "dzMacroCommand.h"
+#include "dzMergeAble.h"
 #include "dzObserverAble.h"
 #include "dzPublisher.h"
 
