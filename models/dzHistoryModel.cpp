@@ -42,6 +42,7 @@ void dzHistoryModel::setProcessor(dzCommand::dzCommandProcessor *processor)
     m_texts.clear();
     m_index = 0;
     m_cleanIndex = -1;
+    m_groupOpen = false;
     if (m_processor) {
         m_processor->registerHistoryObserver(this);
         const int steps = m_processor->count();
@@ -50,6 +51,7 @@ void dzHistoryModel::setProcessor(dzCommand::dzCommandProcessor *processor)
             m_texts.append(m_processor->text(step));
         m_index = m_processor->index();
         m_cleanIndex = m_processor->cleanIndex();
+        m_groupOpen = m_processor->isGroupOpen();
     }
     endResetModel();
     Q_EMIT processorChanged(m_processor);
@@ -140,27 +142,30 @@ void dzHistoryModel::processorDestroyed(dzCommand::dzCommandProcessor *processor
     m_texts.clear();
     m_index = 0;
     m_cleanIndex = -1;
+    m_groupOpen = false;
     endResetModel();
     Q_EMIT processorChanged(nullptr);
     emitChanges(before);
     Q_EMIT updated();
 }
 
+// While a group is open the processor refuses to move, with a warning; the model's buttons are
+// off then, and a call that comes anyway is quietly ignored.
 void dzHistoryModel::undo()
 {
-    if (m_processor && m_processor->canUndo())
+    if (m_processor && !m_processor->isGroupOpen() && m_processor->canUndo())
         m_processor->undoLast(1);
 }
 
 void dzHistoryModel::redo()
 {
-    if (m_processor && m_processor->canRedo())
+    if (m_processor && !m_processor->isGroupOpen() && m_processor->canRedo())
         m_processor->redoLast(1);
 }
 
 void dzHistoryModel::setIndex(int row)
 {
-    if (m_processor && row != m_processor->index())
+    if (m_processor && !m_processor->isGroupOpen() && row != m_processor->index())
         m_processor->setIndex(row);
 }
 
@@ -190,7 +195,8 @@ void dzHistoryModel::emitChanges(const Values &before)
 
 // Finds the one stretch of steps that differs from what the rows show and changes only its rows.
 // Every operation of the processor changes one stretch: new steps replace the undone ones after
-// the index, a merge changes the newest applied step, a group becomes one step where it began, a
+// the index, a merge changes or drops the newest applied step, a group becomes one step where it
+// began, a
 // failed undo or redo drops steps between the old and the new index, and clear() drops all. So the
 // steps below the lower index, less one, are left as they were and need not be compared; only the
 // undo limit drops steps from the front, and with a limit the whole list is compared.
@@ -237,6 +243,7 @@ void dzHistoryModel::update()
 
     m_index = newIndex;
     m_cleanIndex = m_processor->cleanIndex();
+    m_groupOpen = m_processor->isGroupOpen();
     rowsUpdated(oldIndex, oldClean);
 }
 

@@ -20,7 +20,8 @@ namespace dzModels {
 
 /// A list model of a processor's history, for item views and Qt Quick: a first row for the
 /// state before any step, then one row per step, oldest first. Each row has its text, whether it
-/// is applied, whether it is the saved state and whether it is the present one. The properties
+/// is applied, whether it is the saved state and whether it is the present one; the commands of
+/// a group that is still open show once it is closed, as its step. The properties
 /// follow the history, and each change signal is emitted exactly when its value changed. Rows
 /// are inserted, removed and changed as the history changes, never all rebuilt, so the cost of a
 /// change does not grow with the length of the history.
@@ -36,9 +37,9 @@ class DZCOMMANDMODELS_EXPORT dzHistoryModel : public QAbstractListModel,
                                               public dzCommand::dzHistoryObserverAble
 {
     Q_OBJECT
-    /// True when a step can be undone.
+    /// True when a step can be undone, and no group is open.
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
-    /// True when a step can be redone.
+    /// True when a step can be redone, and no group is open.
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY canRedoChanged)
     /// The text of the step that undo() undoes; empty when there is none.
     Q_PROPERTY(QString undoText READ undoText NOTIFY undoTextChanged)
@@ -84,14 +85,17 @@ public:
     /// The text of the first row.
     QString emptyLabel() const { return m_emptyLabel; }
 
+    /// The value of the property of the same name; false while a group is open.
+    bool canUndo() const { return m_index > 0 && !m_groupOpen; }
+    /// The value of the property of the same name; false while a group is open.
+    bool canRedo() const { return m_index < m_texts.size() && !m_groupOpen; }
     /// The value of the property of the same name.
-    bool canUndo() const { return m_index > 0; }
+    QString undoText() const { return m_index > 0 ? m_texts.at(m_index - 1) : QString(); }
     /// The value of the property of the same name.
-    bool canRedo() const { return m_index < m_texts.size(); }
-    /// The value of the property of the same name.
-    QString undoText() const { return canUndo() ? m_texts.at(m_index - 1) : QString(); }
-    /// The value of the property of the same name.
-    QString redoText() const { return canRedo() ? m_texts.at(m_index) : QString(); }
+    QString redoText() const
+    {
+        return m_index < m_texts.size() ? m_texts.at(m_index) : QString();
+    }
     /// The value of the property of the same name.
     int index() const { return m_index; }
     /// The value of the property of the same name.
@@ -156,6 +160,7 @@ private:
     QVector<QString> m_texts;
     int m_index = 0;
     int m_cleanIndex = -1;
+    bool m_groupOpen = false;
 };
 
 } // namespace dzModels

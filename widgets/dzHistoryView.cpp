@@ -138,6 +138,19 @@ void dzHistoryView::historyChanged()
     m_model->historyChanged();
 }
 
+// QListView lays out all rows again for any change of data, which makes every step cost time in
+// proportion to the length of the history. The rows all have the height of the first, whatever
+// their text, so repainting the changed ones is enough.
+void dzHistoryView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                const QVector<int> &)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid())
+        return;
+    const QRect first = visualRect(topLeft);
+    const QRect last = visualRect(bottomRight);
+    viewport()->update(QRect(0, first.top(), viewport()->width(), last.bottom() - first.top() + 1));
+}
+
 void dzHistoryView::showPresentState()
 {
     if (!m_model->processor())
@@ -145,8 +158,20 @@ void dzHistoryView::showPresentState()
     m_updating = true;
     const QModelIndex present = model()->index(m_model->index(), 0);
     selectionModel()->setCurrentIndex(present, QItemSelectionModel::ClearAndSelect);
-    scrollTo(present);
     m_updating = false;
+    // Scrolling lays the rows out first; once the events of a change have been handled is
+    // enough, and many changes in a row need only one layout.
+    if (!m_scrollPending) {
+        m_scrollPending = true;
+        QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_scrollPending = false;
+                    if (currentIndex().isValid())
+                        scrollTo(currentIndex());
+                },
+                Qt::QueuedConnection);
+    }
 }
 
 void dzHistoryView::goTo(const QModelIndex &current)

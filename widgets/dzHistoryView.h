@@ -61,6 +61,11 @@ public:
     /// Brings the rows up to date with the processor; they follow it by themselves.
     void historyChanged();
 
+protected:
+    /// Repaints the rows that changed; they keep their height, so no layout is needed.
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QVector<int> &roles = QVector<int>()) override;
+
 private:
     class Delegate;
     void goTo(const QModelIndex &current);
@@ -70,6 +75,7 @@ private:
     QIcon m_cleanIcon;
     // Set while the view moves its current row to the present state, so that this goes nowhere.
     bool m_updating = false;
+    bool m_scrollPending = false;
 };
 
 } // namespace dzWidgets

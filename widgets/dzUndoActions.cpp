@@ -37,13 +37,13 @@ dzUndoActions::dzUndoActions(dzCommand::dzCommandProcessor *processor, QObject *
     m_redo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo")));
     // Announced first, so that what the step reports while it runs can follow its text.
     connect(m_undo, &QAction::triggered, this, [this] {
-        if (!m_processor || !m_processor->canUndo())
+        if (!m_processor || m_processor->isGroupOpen() || !m_processor->canUndo())
             return;
         Q_EMIT aboutToUndo(m_processor->undoText());
         m_processor->undoLast(1);
     });
     connect(m_redo, &QAction::triggered, this, [this] {
-        if (!m_processor || !m_processor->canRedo())
+        if (!m_processor || m_processor->isGroupOpen() || !m_processor->canRedo())
             return;
         Q_EMIT aboutToRedo(m_processor->redoText());
         m_processor->redoLast(1);
@@ -125,8 +125,10 @@ void dzUndoActions::setWindow(QWidget *window)
 void dzUndoActions::historyChanged()
 {
     retranslate();
-    m_undo->setEnabled(m_processor && m_processor->canUndo());
-    m_redo->setEnabled(m_processor && m_processor->canRedo());
+    // The processor refuses to move while a group is open.
+    const bool moving = m_processor && !m_processor->isGroupOpen();
+    m_undo->setEnabled(moving && m_processor->canUndo());
+    m_redo->setEnabled(moving && m_processor->canRedo());
 
     // Without a processor nothing is unsaved.
     const bool clean = !m_processor || m_processor->isClean();

@@ -19,7 +19,8 @@ class dzCommandProcessor;
 namespace dzWidgets {
 
 /// Undo and Redo actions for a processor's history, with every platform binding of the standard
-/// keys and the theme's icons, enabled only when there is a step to take, and texts such as
+/// keys and the theme's icons, enabled only when there is a step to take and no group is open
+/// (dzCommandProcessor::beginGroup), and texts such as
 /// "&Undo open geometry part.stp". It also shows the clean state as a window's modified mark.
 /// It observes the processor and does not own it; either may be destroyed first, and without a
 /// processor both actions are disabled.

@@ -5,6 +5,7 @@
 #include <dzHistoryModel.h>
 
 #include <dzCommandProcessor.h>
+#include <dzMergeAble.h>
 
 #include <dzTestSupport.h>
 
@@ -40,14 +41,46 @@ QString rows(const QAbstractItemModel &model)
     return shown.join(QLatin1Char(' '));
 }
 
+// A move by delta that merges with the move before it; moves that add up to nothing are obsolete.
+class dzMoveCommand : public RecordingCommand, public dzMergeAble
+{
+public:
+    dzMoveCommand(const QString &name, int delta)
+        : RecordingCommand(name, nullptr)
+        , delta(delta)
+    { }
+    int mergeId() const override { return 1; }
+    bool mergeWith(const dzCommandAble *newer) override
+    {
+        delta += dynamic_cast<const dzMoveCommand *>(newer)->delta;
+        return true;
+    }
+    bool isObsolete() const override { return delta == 0; }
+
+    int delta;
+};
+
 // Runs one operation of a script on the processor:
 //   name      executes a step of that text       !name  a step whose undo fails
 //   ?name     a step whose redo fails            <  >   undo, redo one step
 //   =n        setIndex(n)                        limit=n  setUndoLimit(n)
 //   save      setClean()                         clear  clear()
+//   @name     a move by +1 that merges           @-name a move by -1 that merges
+//   (name     beginGroup(name)                   )  ^   endGroup(), abortGroup()
 void run(dzCommandProcessor &processor, const QString &op)
 {
-    if (op == QLatin1String("<")) {
+    if (op.startsWith(QLatin1Char('@'))) {
+        const bool back = op.startsWith(QLatin1String("@-"));
+        const QString name = op.mid(back ? 2 : 1);
+        QVERIFY(processor.execute(std::make_unique<dzMoveCommand>(name, back ? -1 : 1), true,
+                                  name));
+    } else if (op.startsWith(QLatin1Char('('))) {
+        processor.beginGroup(op.mid(1));
+    } else if (op == QLatin1String(")")) {
+        QVERIFY(processor.endGroup());
+    } else if (op == QLatin1String("^")) {
+        QVERIFY(processor.abortGroup());
+    } else if (op == QLatin1String("<")) {
         processor.undoLast(1);
     } else if (op == QLatin1String(">")) {
         processor.redoLast(1);
@@ -137,6 +170,7 @@ class tst_HistoryModel : public QObject
 private Q_SLOTS:
     void followsEveryChange_data();
     void followsEveryChange();
+    void openGroupHoldsStill();
     void goesWhereAsked();
     void processorGoesFirst();
     void switchesProcessor();
@@ -168,6 +202,22 @@ void tst_HistoryModel::followsEveryChange_data()
                                             << "$(start)*";
     QTest::newRow("save marks the present state") << "a b save c <"
                                                   << "(start) a $b* c-";
+    QTest::newRow("a merge renames the newest step") << "a @m1 @m2 @m3"
+                                                     << "$(start) a m3*";
+    QTest::newRow("moves that add up to nothing drop their step") << "a @m1 @-m2"
+                                                                  << "$(start) a*";
+    QTest::newRow("no merge into the saved state") << "@m1 save @m2"
+                                                   << "(start) $m1 m2*";
+    QTest::newRow("a group becomes one step") << "a (g b c )"
+                                              << "$(start) a g*";
+    QTest::newRow("a group replaces the undone steps") << "a b c =1 (g d ) <"
+                                                       << "$(start) a* g-";
+    QTest::newRow("an aborted group leaves nothing") << "a (g b c ^"
+                                                     << "$(start) a*";
+    QTest::newRow("an empty group leaves nothing") << "a (g )"
+                                                   << "$(start) a*";
+    QTest::newRow("nested groups are one step") << "(outer a (inner b ) c )"
+                                                << "$(start) outer*";
 }
 
 // After every operation: the rows are those of a new model over the same processor, the rows
@@ -195,6 +245,26 @@ void tst_HistoryModel::followsEveryChange()
     }
     QCOMPARE(rows(model), expected);
     QCOMPARE(resets.size(), 0);
+}
+
+// While a group is open, the model offers neither undo nor redo, and asking does nothing.
+void tst_HistoryModel::openGroupHoldsStill()
+{
+    dzCommandProcessor processor;
+    dzHistoryModel model(&processor);
+    for (const char *op : {"a", "b", "<", "(g", "c"})
+        run(processor, QLatin1String(op));
+    QVERIFY(!model.canUndo());
+    QVERIFY(!model.canRedo());
+    model.undo();
+    model.redo();
+    model.setIndex(0);
+    QCOMPARE(processor.index(), 1);
+    QSignalSpy undoable(&model, &dzHistoryModel::canUndoChanged);
+    run(processor, QStringLiteral(")"));
+    QCOMPARE(undoable.size(), 1);
+    QCOMPARE(model.undoText(), QStringLiteral("g"));
+    QCOMPARE(rows(model), QStringLiteral("$(start) a g*"));
 }
 
 void tst_HistoryModel::goesWhereAsked()

@@ -120,6 +120,7 @@ private Q_SLOTS:
     void widgetsOutliveProcessor();
     void nullProcessorDisables();
     void groupMovesTheWidgets();
+    void openGroupGreysOut();
     void actionTexts_data();
     void actionTexts();
     void translationPutsTheStepFirst();
@@ -243,6 +244,25 @@ void tst_History::groupMovesTheWidgets()
     set.undo->setGroup(nullptr);
     group.setActiveProcessor(nullptr);
     QCOMPARE(set.undo->processor(), &first);
+}
+
+// The processor refuses to move while a group is open, so the actions are off until it closes.
+void tst_History::openGroupGreysOut()
+{
+    dzCommandProcessor processor;
+    dzUndoActions undo(&processor);
+    push(processor, QStringLiteral("a"));
+    push(processor, QStringLiteral("b"));
+    processor.undoLast(1);
+    processor.beginGroup(QStringLiteral("delete 2 items"));
+    QVERIFY(!undo.undoAction()->isEnabled());
+    QVERIFY(!undo.redoAction()->isEnabled());
+    push(processor, QStringLiteral("delete x"));
+    undo.undoAction()->trigger();
+    QCOMPARE(processor.groupDepth(), 1);
+    QVERIFY(processor.endGroup());
+    QVERIFY(undo.undoAction()->isEnabled());
+    QCOMPARE(undo.undoAction()->text(), QStringLiteral("&Undo delete 2 items"));
 }
 
 void tst_History::actionTexts_data()
