@@ -308,15 +308,18 @@ bool dzWorkFolder::write(const QString &name, const QByteArray &content)
         return discard(errno);
 
     // Where the name was free, it must still be: what appeared there since is checked again
-    // rather than replaced unseen.
-    if (found == Missing) {
+    // rather than replaced unseen. A name that keeps changing gets a few looks, then the
+    // rename replaces whatever is there (never writing through it).
+    for (int look = 0; found == Missing && look < 8; ++look) {
         if (::renameat2(folder, temporary.constData(), folder, encoded.constData(),
                         RENAME_NOREPLACE)
             == 0)
             return true;
-        if (errno != EEXIST && errno != EINVAL && errno != ENOSYS)
+        if (errno == EINVAL || errno == ENOSYS)
+            break; // a file system without it
+        if (errno != EEXIST)
             return discard(errno);
-        if (errno == EEXIST && !checkEntry(name, true)) {
+        if (!checkEntry(name, false, &found)) {
             ::unlinkat(folder, temporary.constData(), 0);
             return false;
         }
