@@ -262,7 +262,8 @@ bool dzWorkFolder::write(const QString &name, const QByteArray &content)
 {
     m_error.clear();
     Entry found = Missing;
-    if (!checkEntry(name, false, &found))
+    if (!checkName(name) || folderFor(QStringLiteral("write"), name) < 0
+        || !checkEntry(name, false, &found))
         return false;
     const QString filePath = path(name);
     const int folder = m_open->fd;
@@ -332,6 +333,15 @@ bool dzWorkFolder::write(const QString &name, const QByteArray &content)
 bool dzWorkFolder::remove(const QString &name)
 {
     m_error.clear();
+    if (!checkName(name))
+        return false;
+    // Nothing is under any name of a folder that is not there.
+    if (folderFor(QStringLiteral("remove"), name) < 0) {
+        if (m_open->error != ENOENT)
+            return false;
+        m_error.clear();
+        return true;
+    }
     if (!checkEntry(name, false))
         return false;
     // Removing a name never follows it: a link put there since would go, not what it names.

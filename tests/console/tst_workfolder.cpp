@@ -31,6 +31,7 @@ private slots:
     void refusesNamesOutsideTheFolder_data();
     void refusesNamesOutsideTheFolder();
     void writeReplacesAndRemoveIsChecked();
+    void missingFolder();
     void readStopsAtTheSizeLimit();
     void failedWriteKeepsTheOldContent();
     void linkFlippedDuringWritesIsNeverFollowed();
@@ -170,6 +171,25 @@ void tst_WorkFolder::writeReplacesAndRemoveIsChecked()
     QVERIFY(folder.remove(QStringLiteral("j.inp")));
     QVERIFY(!folder.read(QStringLiteral("j.inp"), &content));
     QVERIFY(folder.errorText().contains(QStringLiteral("No such file")));
+}
+
+// A folder that is not there: reads and writes fail naming the file and the reason, a remove finds
+// nothing to remove, and a folder created later is used.
+void tst_WorkFolder::missingFolder()
+{
+    const QString gone = m_folder + QStringLiteral("/later");
+    dzWorkFolder folder(gone);
+    QCOMPARE(folder.entry(QStringLiteral("j.inp")), dzWorkFolder::Missing);
+    QVERIFY(!folder.write(QStringLiteral("j.inp"), "new\n"));
+    QCOMPARE(folder.errorText(),
+             QStringLiteral("cannot write \"%1/j.inp\": No such file or directory").arg(gone));
+    QByteArray content;
+    QVERIFY(!folder.read(QStringLiteral("j.inp"), &content));
+    QVERIFY(folder.errorText().startsWith(QStringLiteral("cannot read")));
+    QVERIFY(folder.remove(QStringLiteral("j.inp")));
+    QVERIFY(QDir(m_folder).mkdir(QStringLiteral("later")));
+    QVERIFY(folder.write(QStringLiteral("j.inp"), "new\n"));
+    QCOMPARE(fileContent(gone + QStringLiteral("/j.inp")), QByteArray("new\n"));
 }
 
 void tst_WorkFolder::readStopsAtTheSizeLimit()
