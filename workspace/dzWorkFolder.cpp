@@ -272,6 +272,11 @@ bool dzWorkFolder::write(const QString &name, const QByteArray &content)
         return fail(
                 QStringLiteral("cannot write %1: %2").arg(quoted(filePath), systemError(error)));
     };
+    // A file that its owner made read-only stays, as QSaveFile kept it, although the folder
+    // would let a rename replace it.
+    if (found == RegularFile && ::faccessat(folder, encoded.constData(), W_OK, AT_EACCESS) != 0
+        && errno != ENOENT)
+        return cannot(errno);
 
     // The new content goes to a file of its own, made here (O_EXCL: never one that someone put
     // in place), and is renamed over the name when complete. A rename replaces whatever is
