@@ -31,11 +31,13 @@ private slots:
     void refusesNamesOutsideTheFolder_data();
     void refusesNamesOutsideTheFolder();
     void writeReplacesAndRemoveIsChecked();
+    void missingFolder();
     void readStopsAtTheSizeLimit();
     void failedWriteKeepsTheOldContent();
     void linkFlippedDuringWritesIsNeverFollowed();
     void staleTemporaryFilesAreRemovedSafely();
     void readOnlyFileSystemIsNamed();
+    void readOnlyFileIsKept();
 
 private:
     QByteArray fileContent(const QString &path) const;
@@ -170,6 +172,25 @@ void tst_WorkFolder::writeReplacesAndRemoveIsChecked()
     QVERIFY(folder.remove(QStringLiteral("j.inp")));
     QVERIFY(!folder.read(QStringLiteral("j.inp"), &content));
     QVERIFY(folder.errorText().contains(QStringLiteral("No such file")));
+}
+
+// A folder that is not there: reads and writes fail naming the file and the reason, a remove finds
+// nothing to remove, and a folder created later is used.
+void tst_WorkFolder::missingFolder()
+{
+    const QString gone = m_folder + QStringLiteral("/later");
+    dzWorkFolder folder(gone);
+    QCOMPARE(folder.entry(QStringLiteral("j.inp")), dzWorkFolder::Missing);
+    QVERIFY(!folder.write(QStringLiteral("j.inp"), "new\n"));
+    QCOMPARE(folder.errorText(),
+             QStringLiteral("cannot write \"%1/j.inp\": No such file or directory").arg(gone));
+    QByteArray content;
+    QVERIFY(!folder.read(QStringLiteral("j.inp"), &content));
+    QVERIFY(folder.errorText().startsWith(QStringLiteral("cannot read")));
+    QVERIFY(folder.remove(QStringLiteral("j.inp")));
+    QVERIFY(QDir(m_folder).mkdir(QStringLiteral("later")));
+    QVERIFY(folder.write(QStringLiteral("j.inp"), "new\n"));
+    QCOMPARE(fileContent(gone + QStringLiteral("/j.inp")), QByteArray("new\n"));
 }
 
 void tst_WorkFolder::readStopsAtTheSizeLimit()
@@ -367,6 +388,51 @@ void tst_WorkFolder::readOnlyFileSystemIsNamed()
                             "cannot remove %1: Read-only file system\n"
                             "content old\n")
                      .arg(j, k));
+}
+
+// A file that its owner made read-only is not replaced, although the folder would allow it. Run
+// by a child process as an ordinary user, since the superuser may write anything.
+void tst_WorkFolder::readOnlyFileIsKept()
+{
+    QVERIFY(QFile::setPermissions(m_dir->path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                          | QFile::ExeGroup | QFile::ExeOther));
+    QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 0777) == 0);
+    int channel[2];
+    QVERIFY(::pipe(channel) == 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(77);
+        dzWorkFolder folder(m_folder);
+        if (!folder.write(QStringLiteral("j.inp"), "old\n")
+            || ::chmod(QFile::encodeName(folder.path(QStringLiteral("j.inp"))).constData(), 0444)
+                    != 0)
+            ::_exit(77);
+        QByteArray report = folder.write(QStringLiteral("j.inp"), "new\n") ? "written\n" : "";
+        report += folder.errorText().toUtf8() + '\n';
+        QByteArray content;
+        folder.read(QStringLiteral("j.inp"), &content);
+        report += "content " + content;
+        if (::write(channel[1], report.constData(), size_t(report.size())) != report.size())
+            ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray report;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, int(got));
+    ::close(channel[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        QSKIP("cannot write and protect a file as an ordinary user here");
+    QCOMPARE(QString::fromUtf8(report),
+             QStringLiteral("cannot write \"%1/j.inp\": Permission denied\ncontent old\n")
+                     .arg(m_folder));
 }
 
 QTEST_GUILESS_MAIN(tst_WorkFolder)
