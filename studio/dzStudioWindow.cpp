@@ -31,6 +31,7 @@
 #include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -168,11 +169,13 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     statusBar()->addPermanentWidget(m_progressBar);
 
     // The filter buttons show whether they are on and where the keyboard focus is.
-    m_log->setStyleSheet(QStringLiteral(
-            "QToolButton { padding: 3px; border: 1px solid transparent; border-radius: 3px; }"
-            "QToolButton:checked { background: palette(midlight); border-color: palette(mid); }"
+    const QString filterStyle = QStringLiteral(
+            "QToolButton { padding: 2px 6px; border: 1px solid transparent; border-radius: 3px; }"
+            "QToolButton:checked { background: #dbe8f6; border-color: #7aa7d9; color: black; }"
             "QToolButton:!checked { color: palette(mid); }"
-            "QToolButton:focus { border: 1px solid palette(highlight); }"));
+            "QToolButton:focus { border: 1px solid palette(highlight); }");
+    for (e_MessageType kind : {Information, Warning, Error})
+        m_log->filterButton(kind)->setStyleSheet(filterStyle);
 
     createMenus();
     m_undoActions->setWindow(this);
@@ -288,8 +291,7 @@ bool dzStudioWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     // The type first: the view may be going when its viewport reports other events.
-    if ((event->type() == QEvent::MouseButtonPress
-         || event->type() == QEvent::MouseButtonDblClick)
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
         && watched == m_historyView->viewport()) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QModelIndex row = m_historyView->indexAt(mouse->pos());

@@ -26,6 +26,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -295,6 +296,19 @@ void tst_Studio::idleWindowWelcomes()
     QVERIFY(window.commandLine()->complete());
     QCOMPARE(window.commandLine()->text(), word + QLatin1Char(' '));
     window.commandLine()->clear();
+
+    // A filter button looks different when it is off, and when it has the keyboard focus.
+    QToolButton *filter = window.messageLog()->filterButton(dzCommand::Warning);
+    const QImage on = filter->grab().toImage();
+    filter->setChecked(false);
+    const QImage off = filter->grab().toImage();
+    filter->setFocus(Qt::TabFocusReason);
+    QVERIFY(filter->hasFocus());
+    const QImage focused = filter->grab().toImage();
+    QVERIFY(on != off);
+    QVERIFY(off != focused);
+    filter->setChecked(true);
+    window.commandLine()->setFocus();
 
     // The progress bar shows only while a command runs.
     QVERIFY(!window.progressBar()->isVisible());
@@ -601,7 +615,7 @@ void tst_Studio::pictures()
     }
     dzStudioWindow window(QStringLiteral("runs"));
     window.workspace().setProgressDelay(0);
-    window.resize(1100, 680);
+    // At the size a user first sees, in the fonts the window chooses (a fixed-pitch log).
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const auto type = [&](const char *line) {
@@ -622,8 +636,10 @@ void tst_Studio::pictures()
     QCOMPARE(window.historyView()->count(), 6);
     QCOMPARE(window.commandLine()->errorPosition(), 17);
 
+    window.messageLog()->filterButton(dzCommand::Warning)->setChecked(false);
     const QImage shot = window.grab().toImage();
     QVERIFY2(colourCount(shot) > 100, "the window shows no text");
+    QCOMPARE(shot.size(), QSize(1000, 640));
     savePicture(shot, QStringLiteral("studio.png"));
 
     QTest::mouseClick(window.unitSystemButton(), Qt::LeftButton);
