@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTextStream>
@@ -157,7 +158,9 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     workspaceDock->setObjectName(QStringLiteral("workspace"));
     workspaceDock->setWidget(m_workspaceView);
     addDockWidget(Qt::RightDockWidgetArea, workspaceDock);
-    resizeDocks({historyDock}, {320}, Qt::Horizontal);
+    resizeDocks({historyDock}, {m_dockWidth}, Qt::Horizontal);
+    m_historyDock = historyDock;
+    historyDock->installEventFilter(this);
 
     m_progressBar->setMaximumWidth(220);
     m_progressBar->setValue(0);
@@ -270,6 +273,11 @@ bool dzStudioWindow::confirmClose(const QString &reason)
 
 bool dzStudioWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // A dock resized while the window keeps its width was resized by the user (or the program):
+    // that width is the one to grow back to.
+    if (event->type() == QEvent::Resize && watched == m_historyDock && !m_restoringDocks
+        && width() == m_windowWidth)
+        m_dockWidth = m_historyDock->width();
     // Directives are lines of the console's language too; the parser does not know them.
     if (watched == m_commandLine && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -301,6 +309,19 @@ bool dzStudioWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void dzStudioWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    const bool grown = event->size().width() > m_windowWidth;
+    m_windowWidth = event->size().width();
+    if (grown && m_historyDock->isVisible() && !m_historyDock->isFloating()
+        && m_historyDock->width() < m_dockWidth) {
+        m_restoringDocks = true;
+        resizeDocks({m_historyDock}, {m_dockWidth}, Qt::Horizontal);
+        m_restoringDocks = false;
+    }
 }
 
 // Row i of the history view is the state after the first i steps.
@@ -542,6 +563,10 @@ void dzStudioWindow::exitProgram()
 
 void dzStudioWindow::showHelp(const QString &commandWord)
 {
+    // The dialog shows the library's texts; how paths are read is the programs' own rule.
+    if (commandNames(Open).contains(commandWord))
+        m_processor.sendMessage(tr("%1: paths %2").arg(commandWord, dzCommandSet::pathHelp()),
+                                Information);
     m_helpDialog->setFilter(commandWord);
     m_helpDialog->show();
     m_helpDialog->raise();

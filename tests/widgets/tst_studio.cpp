@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
@@ -121,6 +122,7 @@ private Q_SLOTS:
     void scriptsAndJournals();
     void processesInNaturalOrder();
     void directives();
+    void docksGrowBackAfterAShrink();
     void readmeTourAsInTheConsole();
     void pictures();
 
@@ -266,6 +268,13 @@ void tst_Studio::takesTheConsolesPaths()
     if (!opened.isEmpty())
         QCOMPARE(log.mid(log.lastIndexOf(QLatin1Char('\n')) + 1),
                  QStringLiteral("Information: ") + opened);
+
+    // help open says how paths are read, as at the console.
+    window.commandLine()->setText(QStringLiteral("help open"));
+    QVERIFY(window.commandLine()->runLine());
+    QVERIFY(window.messageLog()->plainText().endsWith(
+            QStringLiteral("Information: open: paths relative to the working folder, or from / or "
+                           "~/ (the home folder)")));
 }
 
 void tst_Studio::idleWindowWelcomes()
@@ -515,6 +524,31 @@ void tst_Studio::processesInNaturalOrder()
     QCOMPARE(workspaceRows(window.workspaceView()),
              QStringLiteral("Objects 0 | Processes 5 [j1: running] [j2: running] [j02x: running] "
                             "[j10: running] [k: running]"));
+}
+
+void tst_Studio::docksGrowBackAfterAShrink()
+{
+    QTemporaryDir workdir;
+    dzStudioWindow window(workdir.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDockWidget *dock = window.findChild<QDockWidget *>(QStringLiteral("history"));
+    QVERIFY(dock);
+    QCoreApplication::processEvents();
+    const int width = dock->width();
+    window.resize(420, 640);
+    QTRY_VERIFY(dock->width() < width);
+    window.resize(1000, 640);
+    QTRY_COMPARE(dock->width(), width);
+
+    // A width the user gives the dock is the one it grows back to.
+    window.resizeDocks({dock}, {260}, Qt::Horizontal);
+    QCoreApplication::processEvents();
+    const int chosen = dock->width();
+    window.resize(420, 640);
+    QTRY_VERIFY(dock->width() < chosen);
+    window.resize(1000, 640);
+    QTRY_COMPARE(dock->width(), chosen);
 }
 
 void tst_Studio::directives()
