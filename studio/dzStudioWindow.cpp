@@ -410,37 +410,49 @@ bool dzStudioWindow::runScript(const QString &path)
                 tr("cannot read the script \"%1\": %2").arg(path, file.errorString()), Error);
         return false;
     }
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QStringList lines;
+    QVector<int> numbers; // of the lines in the file, for the messages
+    const QStringList text = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (int i = 0; i < text.size(); ++i) {
+        const QString line = dzScript::withoutComment(text.at(i)).trimmed();
+        if (!line.isEmpty()) {
+            lines.append(line);
+            numbers.append(i + 1);
+        }
+    }
     m_log->appendCommandLine(tr("Run script %1").arg(path));
-    int run = 0;
+    const auto stop = [this] {
+        statusBar()->clearMessage();
+        m_progressBar->hide();
+    };
     for (int i = 0; i < lines.size(); ++i) {
-        const QString line = dzScript::withoutComment(lines.at(i)).trimmed();
-        if (line.isEmpty())
-            continue;
+        // The bar counts the script's lines; a line's own progress shows while it runs.
+        m_progressBar->setValue(100 * i / lines.size());
+        m_progressBar->show();
         statusBar()->showMessage(
                 tr("Running %1: line %2 of %3").arg(path).arg(i + 1).arg(lines.size()));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (line.startsWith(QLatin1Char('\\'))) {
+        bool ran;
+        if (lines.at(i).startsWith(QLatin1Char('\\'))) {
+            m_log->appendCommandLine(lines.at(i));
+            ran = runDirective(lines.at(i));
+            refreshWorkspaceView();
+        } else {
+            m_commandLine->setText(lines.at(i));
+            ran = m_commandLine->runLine();
+        }
+        if (!ran) {
+            m_commandLine->clear();
             m_processor.sendMessage(
-                    tr("%1:%2: %3 is a directive of dzconsole; the script stops here")
-                            .arg(path)
-                            .arg(i + 1)
-                            .arg(line.section(QLatin1Char(' '), 0, 0)),
+                    tr("%1:%2: the script stops at its first error").arg(path).arg(numbers.at(i)),
                     Error);
-            statusBar()->clearMessage();
+            stop();
             return false;
         }
-        m_commandLine->setText(line);
-        if (!m_commandLine->runLine()) {
-            m_processor.sendMessage(
-                    tr("%1:%2: the script stops at its first error").arg(path).arg(i + 1), Error);
-            statusBar()->clearMessage();
-            return false;
-        }
-        ++run;
     }
-    statusBar()->clearMessage();
-    m_processor.sendMessage(tr("ran %n line(s) of \"%1\"", nullptr, run).arg(path), Information);
+    stop();
+    m_processor.sendMessage(tr("ran %n line(s) of \"%1\"", nullptr, int(lines.size())).arg(path),
+                            Information);
     return true;
 }
 

@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -489,10 +490,22 @@ void tst_Studio::scriptsAndJournals()
                                "put j1\n"));
     writeScript(QStringLiteral("bad.dz"), QStringLiteral("start j2\nwait nobody\nstart j3\n"));
 
+    writeScript(QStringLiteral("directives.dz"),
+                QStringLiteral("start j9\n\\undo\n\\redo  # j9 again\n\\begin\nstart j8\n"));
+
     dzStudioWindow window(workdir.path());
     window.workspace().setProgressDelay(0);
+    QSignalSpy progress(window.progressBar(), &QProgressBar::valueChanged);
     QVERIFY(window.runScript(QStringLiteral("good.dz")));
     QCOMPARE(window.processor().count(), 4);
+    // The bar counts the four lines, besides the progress of wait.
+    QVERIFY(progress.contains({25}) && progress.contains({50}) && progress.contains({75}));
+    QVERIFY(!window.progressBar()->isVisible());
+    QVERIFY(!window.runScript(QStringLiteral("directives.dz")));
+    QVERIFY(window.messageLog()->plainText().endsWith(
+            QStringLiteral("Error: directives.dz:4: the script stops at its first error")));
+    QCOMPARE(window.processor().count(), 5); // start j9, undone and redone
+    window.undoActions()->undoAction()->trigger();
     QVERIFY(!window.runScript(QStringLiteral("bad.dz")));
     QVERIFY(window.messageLog()->plainText().endsWith(
             QStringLiteral("Error: bad.dz:2: the script stops at its first error")));
