@@ -135,7 +135,9 @@ dzCommandLine::dzCommandLine(dzCommandParser *parser, dzCommandProcessor *proces
     m_completer->setCaseSensitivity(Qt::CaseSensitive);
     m_completer->setWidget(this);
     connect(m_completer, QOverload<const QString &>::of(&QCompleter::activated), this,
-            [this](const QString &word) { replaceWordBeforeCursor(word, true); });
+            [this](const QString &word) {
+                replaceWordBeforeCursor(word, !word.endsWith(QLatin1Char('/')));
+            });
 
     connect(this, &QLineEdit::textChanged, this, [this] {
         clearErrorMark();

@@ -1,5 +1,6 @@
 // The widgets, driven by keyboard and mouse over the sample workspace's commands.
 
+#include <dzCommandEcho.h>
 #include <dzCommandLine.h>
 #include <dzHelpDialog.h>
 #include <dzHistoryView.h>
@@ -93,7 +94,7 @@ struct dzFixture
         dzCommandSet::install(&parser, &workspace, &program);
         parser.prependCommandConverter(new dzStuckConverter);
         processor.registerObserver(log);
-        QObject::connect(line, &dzCommandLine::lineEntered, log, &dzMessageLog::appendCommandLine);
+        echoCommandLines(line, log);
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(log);
         layout->addWidget(line);
