@@ -305,9 +305,11 @@ bool dzWorkFolder::write(const QString &name, const QByteArray &content)
              && ::fstatat(folder, encoded.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0
              && S_ISREG(old.st_mode))
         ::fchmod(file.fd, old.st_mode & 07777);
-    // As QSaveFile, no sync to disk: a program writes thousands of small input files, and a
-    // sync per file would cost more than all the rest. A write error still shows here or at close.
+    // The data reaches the disk before the rename, or the name could end up on an empty file
+    // after a crash. A write error shows here, at the sync or at close.
     if (!writeAll(file.fd, content.constData(), content.size()))
+        return discard(errno);
+    if (m_sync && ::fdatasync(file.fd) != 0 && errno != EINVAL)
         return discard(errno);
     file.fd = -1;
     if (::close(fd) != 0)

@@ -248,6 +248,8 @@ void tst_WorkFolder::linkFlippedDuringWritesIsNeverFollowed()
         }
     });
     dzWorkFolder folder(m_folder);
+    // Many writes give the race many chances; their data need not reach the disk.
+    folder.setSyncToDisk(false);
     long written = 0;
     QElapsedTimer running;
     running.start();

@@ -229,6 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     removeAll(folderPath);
 
     dzWorkFolder folder(folderPath);
+    folder.setSyncToDisk(false); // scratch files, written as fast as they can be
     Model model;
     {
         dzCommandProcessor processor;
