@@ -355,6 +355,35 @@ void dzHistoryView::paintEvent(QPaintEvent *event)
     }
 }
 
+void dzHistoryView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    QAbstractItemView::rowsInserted(parent, start, end);
+    updateGeometries();
+    repaintFrom(start);
+}
+
+void dzHistoryView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+    repaintFrom(start);
+}
+
+void dzHistoryView::repaintFrom(int row)
+{
+    const int top = row * rowHeight() - verticalOffset();
+    if (top < viewport()->height())
+        viewport()->update(QRect(0, qMax(0, top), viewport()->width(), viewport()->height()));
+}
+
+// The base repaints the whole viewport for a change of several rows.
+void dzHistoryView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                const QVector<int> &)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid())
+        return;
+    viewport()->update(visualRect(topLeft).united(visualRect(bottomRight)));
+}
+
 bool dzHistoryView::event(QEvent *event)
 {
     switch (event->type()) {

@@ -86,6 +86,13 @@ protected:
     void updateGeometries() override;
     /// Paints the rows that show.
     void paintEvent(QPaintEvent *event) override;
+    /// Repaints the rows from start on, which have moved down.
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    /// Repaints the rows from start on, which move up.
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+    /// Repaints only the rows that changed.
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QVector<int> &roles = QVector<int>()) override;
     /// The row height follows the font and the style.
     bool event(QEvent *event) override;
 
@@ -94,6 +101,7 @@ private:
     void goTo(const QModelIndex &current);
     void showPresentState();
     int rowHeight() const;
+    void repaintFrom(int row);
 
     dzModels::dzHistoryModel *m_model;
     QIcon m_cleanIcon;
