@@ -326,8 +326,10 @@ public:
                 // one goes back to its caller, as after any throw out of execute().
                 std::unique_ptr<dzCommandAble> doomed;
                 dropMergeTarget(doomed);
-                cleanIndex = -1;
-                changed = true;
+                if (cleanIndex != -1) {
+                    cleanIndex = -1;
+                    changed = true;
+                }
                 destroy(doomed);
                 if (owned) {
                     destroy(newer);

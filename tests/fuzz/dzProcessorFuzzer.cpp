@@ -7,6 +7,9 @@
 //   a command is never called after it was deleted (AddressSanitizer) nor left undeleted;
 // - the counts, the clean state and the open groups agree with each other and with a model of
 //   the groups, and a step is merged exactly when the merging rules allow it;
+// - undo, redo and setIndex try exactly the steps they should: each one moves the index by one
+//   or leaves the history (and with it the saved state), the rest keep their order, and nothing
+//   moves while a group is open; setClean, resetClean and clear set the saved state as they say;
 // - an operation throws exactly when a command threw during it, the history observer is told
 //   once after it, and a command that the history holds already is refused.
 
@@ -15,6 +18,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +153,10 @@ public:
     bool accepts() const { return !((m_more >> 4) & 1); }
     bool mergeWith(const dzCommandAble *) override
     {
+        if (((m_more >> 6) & 3) == 3) {
+            ++s_throws;
+            throw Thrown();
+        }
         if (!accepts())
             return false;
         ++merges;
@@ -169,6 +177,35 @@ public:
     void historyChanged() override { ++calls; }
     int calls = 0;
 };
+
+// What a history observer can see of the processor.
+QStringList snapshot(const dzCommandProcessor &processor)
+{
+    QStringList seen;
+    seen << QString::number(processor.index()) << QString::number(processor.cleanIndex())
+         << QString::number(processor.groupDepth());
+    for (int i = 0; i < processor.count(); ++i)
+        seen << processor.text(i);
+    return seen;
+}
+
+QStringList texts(const dzCommandProcessor &processor)
+{
+    QStringList all;
+    for (int i = 0; i < processor.count(); ++i)
+        all << processor.text(i);
+    return all;
+}
+
+bool isSubsequence(const QStringList &part, const QStringList &whole)
+{
+    int at = 0;
+    for (const QString &text : whole) {
+        if (at < part.size() && part.at(at) == text)
+            ++at;
+    }
+    return at == part.size();
+}
 
 // Every held command is applied exactly when its step is; deleted ones are gone from s_live.
 void checkHistory(const dzCommandProcessor &processor, const Model &model, const char *after)
@@ -259,8 +296,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const std::uint8_t arg = *at++;
             const int throwsBefore = s_throws;
             observer.calls = 0;
-            const int countBefore = processor.count();
             const int indexBefore = processor.index();
+            const QStringList before = snapshot(processor);
             bool threw = false;
             try {
                 switch (op) {
@@ -324,14 +361,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     break;
                 }
                 case 3:
-                    processor.undoLast(1 + arg % 3);
-                    break;
                 case 4:
-                    processor.redoLast(1 + arg % 3);
+                case 5: {
+                    // Each step tried moves the index by one or, when it failed, leaves the
+                    // history; what stays keeps its order, and a failure loses the saved state.
+                    const QStringList textsBefore = texts(processor);
+                    const int cleanBefore = processor.cleanIndex();
+                    const int undone = indexBefore, redoable = processor.redoCount();
+                    int tried = 0;
+                    bool up = false;
+                    if (op == 3) {
+                        tried = std::min(1 + arg % 3, undone);
+                        processor.undoLast(1 + arg % 3);
+                    } else if (op == 4) {
+                        tried = std::min(1 + arg % 3, redoable);
+                        up = true;
+                        processor.redoLast(1 + arg % 3);
+                    } else {
+                        const int target = std::min(arg % 8, processor.count());
+                        up = target > indexBefore;
+                        tried = up ? target - indexBefore : indexBefore - target;
+                        processor.setIndex(arg % 8);
+                    }
+                    if (!model.open.empty()) {
+                        check(processor.index() == indexBefore && texts(processor) == textsBefore,
+                              "a step moved while a group is open");
+                        break;
+                    }
+                    const int dropped = textsBefore.size() - processor.count();
+                    if (processor.undoLimit() == 0) {
+                        const int moved = up ? processor.index() - indexBefore
+                                             : indexBefore - processor.index();
+                        check(moved + (up ? dropped : 0) == tried && (up || moved == tried)
+                                      && dropped >= 0 && dropped <= tried,
+                              "the steps walked", textsBefore.join(QLatin1Char(' ')));
+                        check(isSubsequence(texts(processor), textsBefore), "the order of steps");
+                        check(dropped == 0 ? processor.cleanIndex() == cleanBefore
+                                           : processor.cleanIndex() == -1,
+                              "the saved state after a walk");
+                    }
                     break;
-                case 5:
-                    processor.setIndex(arg % 8);
-                    break;
+                }
                 case 6:
                     if (model.open.size() < 6) {
                         const QString key = QStringLiteral("g%1").arg(keys++);
@@ -411,23 +481,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     check(!processor.execute(it->second, true), "a held command was taken again");
                     break;
                 }
-                default:
-                    if (arg & 1)
+                default: {
+                    const bool open = !model.open.empty();
+                    const QStringList textsBefore = texts(processor);
+                    const int cleanBefore = processor.cleanIndex();
+                    if (arg & 1) {
                         processor.setClean();
-                    else if (arg & 2)
+                        check(processor.cleanIndex() == (open ? cleanBefore : processor.index()),
+                              "setClean");
+                    } else if (arg & 2) {
                         processor.resetClean();
-                    else
+                        check(processor.cleanIndex() == -1 && !processor.isClean(), "resetClean");
+                    } else {
                         processor.clear();
+                        check(open ? texts(processor) == textsBefore
+                                   : processor.count() == 0 && processor.isClean()
+                                              && processor.cleanIndex() == 0,
+                              "clear");
+                    }
                     break;
+                }
                 }
             } catch (const Thrown &) {
                 threw = true;
             }
             check(threw == (s_throws > throwsBefore), "an exception was lost or made up");
-            // Told once after an operation, however many changes it made.
-            check(observer.calls <= 1, "the history observer was told more than once");
-            if (processor.count() != countBefore || processor.index() != indexBefore)
-                check(observer.calls >= 1, "a change was not told");
+            // Told once after an operation that changed what it can see, however many changes
+            // it made, and not at all after one that changed nothing.
+            const bool changed = snapshot(processor) != before;
+            if (observer.calls != (changed ? 1 : 0))
+                fail("the history observer",
+                     QStringLiteral("told %1 times after operation %2, which changed %3: %4")
+                             .arg(observer.calls)
+                             .arg(op)
+                             .arg(changed ? QLatin1String("something") : QLatin1String("nothing"),
+                                  before.join(QLatin1Char(' '))));
             checkHistory(processor, model, "after an operation");
         }
         s_processor = nullptr;
