@@ -238,7 +238,8 @@ void dzHistoryView::scrollTo(const QModelIndex &index, ScrollHint hint)
 
 QModelIndex dzHistoryView::indexAt(const QPoint &point) const
 {
-    if (point.y() < 0 && verticalOffset() == 0)
+    // Above the viewport: the division would round towards the first row.
+    if (point.y() < 0)
         return QModelIndex();
     const int row = (point.y() + verticalOffset()) / rowHeight();
     return model()->index(row, 0);
