@@ -75,6 +75,25 @@ void BM_HistoryViewNewStep(benchmark::State &state)
 }
 BENCHMARK(BM_HistoryViewNewStep)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
+// A new step at the end, as a session adds them: the history grows by one each time, by a few
+// thousand steps in all.
+void BM_HistoryViewAppend(benchmark::State &state)
+{
+    dzHistoryWindow window(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        window.push();
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["steps"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_HistoryViewAppend)
+        ->Arg(500)
+        ->Arg(5000)
+        ->Arg(50000)
+        ->Iterations(2000)
+        ->Unit(benchmark::kMicrosecond);
+
 void BM_HistoryViewUndoRedo(benchmark::State &state)
 {
     dzHistoryWindow window(static_cast<int>(state.range(0)));

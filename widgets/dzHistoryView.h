@@ -3,8 +3,8 @@
 
 #include "dzcommandwidgets_export.h"
 
+#include <QAbstractItemView>
 #include <QIcon>
-#include <QListView>
 
 namespace dzCommand {
 class dzCommandProcessor;
@@ -21,10 +21,11 @@ namespace dzWidgets {
 /// step with its text, oldest first. The row of the present state is the current one, steps that
 /// were undone are greyed and the saved state carries an icon. Clicking a row, or moving to it
 /// with the keyboard, undoes or redoes steps until that state is reached. The rows come from a
-/// dzModels::dzHistoryModel, which changes only the rows that a change of the history touches.
+/// dzModels::dzHistoryModel, which changes only the rows that a change of the history touches,
+/// and all rows have one height, so that a change costs the same however long the history is.
 /// The view does not own the processor; either may be destroyed first, and without a processor
 /// the view is empty.
-class DZCOMMANDWIDGETS_EXPORT dzHistoryView : public QListView
+class DZCOMMANDWIDGETS_EXPORT dzHistoryView : public QAbstractItemView
 {
     Q_OBJECT
 public:
@@ -61,21 +62,54 @@ public:
     /// Brings the rows up to date with the processor; they follow it by themselves.
     void historyChanged();
 
+    /// The rectangle of the row of index, in viewport coordinates.
+    QRect visualRect(const QModelIndex &index) const override;
+    /// Scrolls until the row of index shows.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    /// The row at point of the viewport, or an invalid index.
+    QModelIndex indexAt(const QPoint &point) const override;
+
 protected:
-    /// Repaints the rows that changed; they keep their height, so no layout is needed.
+    /// Up, Down, Page Up, Page Down, Home and End.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    /// 0: the rows are as wide as the viewport.
+    int horizontalOffset() const override;
+    /// The vertical scroll position in pixels.
+    int verticalOffset() const override;
+    /// False: every row shows.
+    bool isIndexHidden(const QModelIndex &index) const override;
+    /// Selects the rows that rect touches.
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    /// The rows of selection.
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    /// The scroll bar's range for the number of rows.
+    void updateGeometries() override;
+    /// Paints the rows that show.
+    void paintEvent(QPaintEvent *event) override;
+    /// Repaints the rows from start on, which have moved down.
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    /// Repaints the rows from start on, which move up.
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+    /// Repaints only the rows that changed.
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QVector<int> &roles = QVector<int>()) override;
+    /// The row height follows the font and the style.
+    bool event(QEvent *event) override;
 
 private:
     class Delegate;
     void goTo(const QModelIndex &current);
     void showPresentState();
+    int rowHeight() const;
+    void repaintFrom(int row);
 
     dzModels::dzHistoryModel *m_model;
     QIcon m_cleanIcon;
     // Set while the view moves its current row to the present state, so that this goes nowhere.
     bool m_updating = false;
     bool m_scrollPending = false;
+    // The height of every row, 0 until it is measured again.
+    mutable int m_rowHeight = 0;
 };
 
 } // namespace dzWidgets

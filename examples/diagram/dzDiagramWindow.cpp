@@ -32,16 +32,21 @@ dzDiagramWindow::dzDiagramWindow()
     setCentralWidget(m_view);
 
     QMenu *file = menuBar()->addMenu(tr("&File"));
-    file->addAction(tr("&Quit"), this, &QWidget::close, QKeySequence::Quit);
+    QAction *quit = file->addAction(tr("&Quit"));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     edit->addAction(m_undo->undoAction());
     edit->addAction(m_undo->redoAction());
     edit->addSeparator();
-    QAction *remove = edit->addAction(tr("&Delete"), this, &dzDiagramWindow::deleteSelection,
-                                      QKeySequence::Delete);
+    QAction *remove = edit->addAction(tr("&Delete"));
+    remove->setShortcut(QKeySequence::Delete);
+    connect(remove, &QAction::triggered, this, &dzDiagramWindow::deleteSelection);
     QMenu *shapes = menuBar()->addMenu(tr("&Shapes"));
-    QAction *box = shapes->addAction(tr("Add &Box"), this, &dzDiagramWindow::addBox);
-    QAction *triangle = shapes->addAction(tr("Add &Triangle"), this, &dzDiagramWindow::addTriangle);
+    QAction *box = shapes->addAction(tr("Add &Box"));
+    connect(box, &QAction::triggered, this, &dzDiagramWindow::addBox);
+    QAction *triangle = shapes->addAction(tr("Add &Triangle"));
+    connect(triangle, &QAction::triggered, this, &dzDiagramWindow::addTriangle);
     QToolBar *tools = addToolBar(tr("Shapes"));
     tools->addAction(box);
     tools->addAction(triangle);

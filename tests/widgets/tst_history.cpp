@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -128,6 +129,7 @@ private Q_SLOTS:
     void viewShowsCleanIconWhole_data();
     void viewShowsCleanIconWhole();
     void viewLabels();
+    void viewRepaintsWhatChanged();
 };
 
 void tst_History::usualWindowCloses()
@@ -430,6 +432,56 @@ void tst_History::viewLabels()
     view.setEmptyLabel(QStringLiteral("opened"));
     QCOMPARE(view.model()->index(0, 0).data().toString(), QStringLiteral("opened"));
     QCOMPARE(view.historyModel()->emptyLabel(), QStringLiteral("opened"));
+}
+
+// The view repaints the rows that a change touches, and only those: a new row at the end, the
+// rows of the old and the new present state after an undo.
+void tst_History::viewRepaintsWhatChanged()
+{
+    class dzPaintRecorder : public QObject
+    {
+    public:
+        QRegion painted;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    };
+
+    dzCommandProcessor processor;
+    dzHistoryView view(&processor);
+    view.resize(200, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (const char *step : {"a", "b", "c", "d"})
+        push(processor, QLatin1String(step));
+    QCoreApplication::processEvents();
+    dzPaintRecorder recorder;
+    view.viewport()->installEventFilter(&recorder);
+    const auto rowRect = [&view](int row) { return view.visualRect(view.model()->index(row, 0)); };
+
+    push(processor, QStringLiteral("e"));
+    QCoreApplication::processEvents();
+    QVERIFY(recorder.painted.contains(rowRect(5)));
+    QVERIFY(!recorder.painted.intersects(rowRect(1)));
+
+    recorder.painted = QRegion();
+    processor.undoLast(1);
+    QCoreApplication::processEvents();
+    QVERIFY(recorder.painted.contains(rowRect(5)));
+    QVERIFY(recorder.painted.contains(rowRect(4)));
+    QVERIFY(!recorder.painted.intersects(rowRect(1)));
+
+    // An undone step dropped by a new one: its row is painted as the new step's.
+    recorder.painted = QRegion();
+    push(processor, QStringLiteral("f"));
+    QCoreApplication::processEvents();
+    QVERIFY(recorder.painted.contains(rowRect(5)));
+    QCOMPARE(view.model()->index(5, 0).data().toString(), QStringLiteral("f"));
 }
 
 QTEST_MAIN(tst_History)
