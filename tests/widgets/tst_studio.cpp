@@ -364,7 +364,7 @@ void tst_Studio::historyClickHeadsEachStep()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     for (const char *line : {"start a", "start b", "start c"})
         typeLine(window, QLatin1String(line));
-    QListView *history = window.historyView();
+    QAbstractItemView *history = window.historyView();
     QCOMPARE(history->model()->rowCount(), 4);
 
     const auto click = [&](int row) {
