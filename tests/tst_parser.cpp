@@ -525,6 +525,8 @@ void tst_Parser::completionStart_data()
     QTest::newRow("open quote") << "open project \"C:/my d" << 13;
     QTest::newRow("closed quote") << "open \"a b\"c" << 5;
     QTest::newRow("after a closed quote and a space") << "open \"a b\" " << 11;
+    QTest::newRow("a quote closed inside a word") << "open ge\"o m\"x" << 5;
+    QTest::newRow("a quote still open inside a word") << "open ge\"o m" << 7;
 }
 
 void tst_Parser::completionStart()
