@@ -244,10 +244,11 @@ void tokenizeShape(benchmark::State &state, QString pattern, bool caseInsensitiv
                                                            | benchmark::Counter::kInvert);
 }
 
-// Peak heap while a 10 MB line is tokenized, over the line's own size (UTF-16).
-void memoryOfLongLine(benchmark::State &state, QString line, bool library)
+// Peak heap while a 10 MB line is tokenized, over the line's own size (UTF-16); with customs, the
+// first custom patterns in front of the application's descriptions.
+void memoryOfLongLine(benchmark::State &state, QString line, bool library, int customs)
 {
-    dzCommandParser parser = dzTest::applicationParser();
+    dzCommandParser parser = customParser(customs, false);
     const dzFloorLexer floor(dzTokenizerTestAccess::descriptions(parser));
     QList<dzToken> warm;
     QString status;
@@ -261,6 +262,30 @@ void memoryOfLongLine(benchmark::State &state, QString line, bool library)
         const dzHeap::Counts counts = dzHeap::stop();
         if (!ok)
             state.SkipWithError("the line did not tokenize");
+        ratio = double(counts.peak) / double(line.size() * 2);
+        state.counters["tokens"] = tokens.size();
+        state.counters["peak MB"] = double(counts.peak) / 1e6;
+    }
+    state.counters["peak/size"] = ratio;
+}
+
+// Peak heap for a 10 MB line of one piece repeated, with a description whose match could reach
+// the end of the line from every token, over the line's own size.
+void memoryOfShape(benchmark::State &state, QString pattern, QString piece)
+{
+    dzCommandParser parser;
+    dzTokenizerTestAccess::prepend(parser, TypeWord, QRegExp(pattern));
+    QString line;
+    while (line.size() < 10 * 1000 * 1000)
+        line += piece;
+    QString status;
+    double ratio = 0;
+    for (auto _ : state) {
+        QList<dzToken> tokens;
+        dzHeap::start();
+        if (!dzTokenizerTestAccess::tokenize(parser, line, tokens, status))
+            state.SkipWithError("the line did not tokenize");
+        const dzHeap::Counts counts = dzHeap::stop();
         ratio = double(counts.peak) / double(line.size() * 2);
         state.counters["tokens"] = tokens.size();
         state.counters["peak MB"] = double(counts.peak) / 1e6;
@@ -399,10 +424,28 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("library/parse typical", parseLibrary, s_typical);
     benchmark::RegisterBenchmark("floor/parse typical", parseFloor, s_typical);
     benchmark::RegisterBenchmark("plain/parse typical", parsePlain, s_typical);
-    benchmark::RegisterBenchmark("library/memory 10 MB line", memoryOfLongLine, huge, true)
+    benchmark::RegisterBenchmark("library/memory 10 MB line", memoryOfLongLine, huge, true, 0)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("floor/memory 10 MB line", memoryOfLongLine, huge, false)
+    benchmark::RegisterBenchmark("floor/memory 10 MB line", memoryOfLongLine, huge, false, 0)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("library/memory 10 MB line, 1 custom", memoryOfLongLine, huge,
+                                 true, 1)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("library/memory 10 MB line, 10 customs", memoryOfLongLine, huge,
+                                 true, 10)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+
+    // The same line with a word in place of the description: what its tokens alone take.
+    benchmark::RegisterBenchmark("library/memory 10 MB line, aa, a word", memoryOfShape,
+                                 QStringLiteral("^zz$"), QStringLiteral("aa "))
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("library/memory 10 MB line, aa, a.*b", memoryOfShape,
+                                 QStringLiteral("a.*b"), QStringLiteral("aa "))
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
 

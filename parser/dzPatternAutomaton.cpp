@@ -730,12 +730,28 @@ int dzPatternAutomaton::step(int state, QChar c)
 void dzPatternAutomaton::reset()
 {
     m_memo.clear();
+    m_pruneAt = s_firstPrune;
+}
+
+void dzPatternAutomaton::forgetBefore(int pos)
+{
+    for (auto it = m_memo.begin(); it != m_memo.end();) {
+        if (int(it.key() >> 32) < pos)
+            it = m_memo.erase(it);
+        else
+            ++it;
+    }
+    // Twice what is left: each pass costs no more than the pairs added since the last one.
+    m_pruneAt = qMax(s_firstPrune, 2 * m_memo.size());
 }
 
 int dzPatternAutomaton::longestPrefix(const QChar *text, int pos, int end)
 {
     if (!m_valid || pos >= end)
         return 0;
+    // Runs start at pos or later from now on, so no run meets a pair behind it again.
+    if (m_memo.size() >= m_pruneAt)
+        forgetBefore(pos);
     struct Visit
     {
         int position;

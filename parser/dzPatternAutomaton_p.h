@@ -39,7 +39,8 @@ public:
     bool isValid() const { return m_valid; }
 
     // The length of the longest non-empty prefix of text[pos, end) that the pattern matches
-    // exactly; 0 when there is none. Runs on one text share what they learn until reset().
+    // exactly; 0 when there is none. Runs on one text share what they learn until reset(); pos
+    // must not go back between resets, so that what lies behind it can be forgotten.
     int longestPrefix(const QChar *text, int pos, int end);
     // Forgets what earlier runs learned; needed before a run on another text or with another end.
     void reset();
@@ -94,7 +95,14 @@ private:
 
     QVector<State> m_states;
     QHash<QPair<QVector<int>, int>, int> m_stateIndex;
+    // Drops the pairs at positions before pos, which no later run meets.
+    void forgetBefore(int pos);
+
     QHash<qint64, int> m_memo; // (position, state) -> longest match end from there, or -1
+    // The size at which the pairs behind the current run are dropped: the memory stays in
+    // proportion to how far runs reach ahead, not to the line.
+    static const int s_firstPrune = 4096;
+    int m_pruneAt = s_firstPrune;
     qint64 m_steps = 0;
 };
 
