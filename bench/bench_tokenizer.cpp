@@ -363,7 +363,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_seconds[QString::fromStdString(run.benchmark_name())] = run.GetAdjustedRealTime();
+                m_seconds[QString::fromStdString(run.benchmark_name())] = run.GetAdjustedCPUTime();
         }
     }
     void Finalize() override
