@@ -185,8 +185,10 @@ void setSteps(benchmark::State &state, int steps)
     state.counters["steps"] = steps;
 }
 
-template<typename Side>
-void push(benchmark::State &state, int limit)
+// Times pushes(history, value) into a new history of the given undo limit; making and deleting
+// the history is left out.
+template<typename Side, typename Pushes>
+void timePushes(benchmark::State &state, int limit, Pushes pushes)
 {
     long value = 0;
     for (auto _ : state) {
@@ -194,57 +196,47 @@ void push(benchmark::State &state, int limit)
         auto history = std::make_unique<typename Side::History>();
         Side::setLimit(*history, limit);
         state.ResumeTiming();
-        for (int i = 0; i < s_commands; ++i)
-            Side::push(*history, &value);
+        pushes(*history, &value);
         state.PauseTiming();
         history.reset();
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(value);
     setSteps(state, s_commands);
+}
+
+template<typename Side>
+void push(benchmark::State &state, int limit)
+{
+    timePushes<Side>(state, limit, [](typename Side::History &history, long *value) {
+        for (int i = 0; i < s_commands; ++i)
+            Side::push(history, value);
+    });
 }
 
 // Every command after the first merges into the one step.
 template<typename Side>
 void pushMerging(benchmark::State &state)
 {
-    long value = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto history = std::make_unique<typename Side::History>();
-        state.ResumeTiming();
+    timePushes<Side>(state, 0, [](typename Side::History &history, long *value) {
         for (int i = 0; i < s_commands; ++i)
-            Side::pushMerging(*history, &value);
-        state.PauseTiming();
-        history.reset();
-        state.ResumeTiming();
-    }
-    benchmark::DoNotOptimize(value);
-    setSteps(state, s_commands);
+            Side::pushMerging(history, value);
+    });
 }
 
 // Ten commands to a group, each group one step.
 template<typename Side>
 void pushGrouped(benchmark::State &state)
 {
-    const int groupSize = 10;
-    long value = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto history = std::make_unique<typename Side::History>();
-        state.ResumeTiming();
+    timePushes<Side>(state, 0, [](typename Side::History &history, long *value) {
+        const int groupSize = 10;
         for (int i = 0; i < s_commands; i += groupSize) {
-            Side::beginGroup(*history);
+            Side::beginGroup(history);
             for (int j = 0; j < groupSize; ++j)
-                Side::push(*history, &value);
-            Side::endGroup(*history);
+                Side::push(history, value);
+            Side::endGroup(history);
         }
-        state.PauseTiming();
-        history.reset();
-        state.ResumeTiming();
-    }
-    benchmark::DoNotOptimize(value);
-    setSteps(state, s_commands);
+    });
 }
 
 template<typename Side>

@@ -1,12 +1,15 @@
 #include "dzCommandAble.h"
 
 #include "dzHeldMark_p.h"
+#include "dzPublisher.h"
 
 namespace dzCommand {
 
 namespace {
 
 const quintptr s_heldBit = 1;
+// The mark shares the link's lowest bit, which no publisher's address sets.
+static_assert(alignof(dzPublisher) > 1, "a publisher's address leaves bit 0 free");
 
 } // namespace
 

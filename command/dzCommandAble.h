@@ -30,7 +30,8 @@ public:
     virtual ~dzCommandAble();
 
     /// Does the command's work; true when it did and can be undone later, false when it failed
-    /// or has nothing to undo. The flag is the caller's and is passed on unchanged.
+    /// or has nothing to undo. The flag is the caller's and is passed on unchanged. A processor
+    /// redoes a command by calling this again with false: there is no separate redo.
     virtual bool execute(bool flag) = 0;
     /// Reverts what execute did; true when the command has been reverted.
     virtual bool undo() = 0;

@@ -10,6 +10,8 @@
 #include <QtGlobal>
 
 #include <exception>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace dzCommand {
@@ -23,10 +25,16 @@ struct Step
 };
 
 // The steps, oldest first, in one block used as a ring: O(1) at both ends, and walks through
-// the history read memory in order, which a deque's scattered blocks do not.
+// the history read memory in order, which a deque's scattered blocks do not. Only the slots in
+// use hold a Step, so that growing and emptying touch nothing else.
 class StepRing
 {
 public:
+    StepRing() = default;
+    StepRing(const StepRing &) = delete;
+    StepRing &operator=(const StepRing &) = delete;
+    ~StepRing() { destroyAll(m_size); }
+
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     Step &operator[](std::size_t position) { return m_slots[(m_head + position) & m_mask]; }
@@ -39,28 +47,28 @@ public:
 
     void push_back(Step step)
     {
-        if (m_size == m_slots.size())
+        if (m_size == m_capacity)
             grow();
-        (*this)[m_size] = std::move(step);
+        new (&(*this)[m_size]) Step(std::move(step));
         ++m_size;
     }
-    // The slot gives up its text too, so that a dropped step holds no memory.
     void pop_front()
     {
-        front() = Step();
+        front().~Step();
         m_head = (m_head + 1) & m_mask;
         --m_size;
         releaseIfEmpty();
     }
     void pop_back()
     {
-        back() = Step();
+        back().~Step();
         --m_size;
         releaseIfEmpty();
     }
     void swap(StepRing &other)
     {
-        m_slots.swap(other.m_slots);
+        std::swap(m_slots, other.m_slots);
+        std::swap(m_capacity, other.m_capacity);
         std::swap(m_mask, other.m_mask);
         std::swap(m_head, other.m_head);
         std::swap(m_size, other.m_size);
@@ -71,27 +79,48 @@ public:
             (*this)[i] = std::move((*this)[i + 1]);
         pop_back();
     }
+    // Destroys every step in one pass, the first applied ones oldest first, then the rest
+    // newest first (the order of the two stacks), and frees the block.
+    void destroyAll(std::size_t applied)
+    {
+        for (std::size_t position = 0; position < applied; ++position)
+            (*this)[position].~Step();
+        for (std::size_t position = m_size; position > applied; --position)
+            (*this)[position - 1].~Step();
+        m_size = 0;
+        releaseIfEmpty();
+    }
 
 private:
     void grow()
     {
-        std::vector<Step> larger(m_slots.empty() ? 16 : 2 * m_slots.size());
-        for (std::size_t i = 0; i < m_size; ++i)
-            larger[i] = std::move((*this)[i]);
-        m_slots.swap(larger);
-        m_mask = m_slots.size() - 1;
+        const std::size_t capacity = m_capacity == 0 ? 16 : 2 * m_capacity;
+        Step *larger = std::allocator<Step>().allocate(capacity);
+        for (std::size_t i = 0; i < m_size; ++i) {
+            Step &step = (*this)[i];
+            new (&larger[i]) Step(std::move(step));
+            step.~Step();
+        }
+        if (m_slots)
+            std::allocator<Step>().deallocate(m_slots, m_capacity);
+        m_slots = larger;
+        m_capacity = capacity;
+        m_mask = capacity - 1;
         m_head = 0;
     }
     void releaseIfEmpty()
     {
-        if (m_size == 0) {
-            std::vector<Step>().swap(m_slots);
+        if (m_size == 0 && m_slots) {
+            std::allocator<Step>().deallocate(m_slots, m_capacity);
+            m_slots = nullptr;
+            m_capacity = 0;
             m_mask = 0;
             m_head = 0;
         }
     }
 
-    std::vector<Step> m_slots; // a power of two of them
+    Step *m_slots = nullptr; // m_capacity of them, a power of two
+    std::size_t m_capacity = 0;
     std::size_t m_mask = 0;
     std::size_t m_head = 0;
     std::size_t m_size = 0;
@@ -236,12 +265,10 @@ public:
         if (!doomed.empty() || !doomedGroups.empty())
             changed = true;
         Counter counter(deleting);
-        for (std::size_t position = 0; position < applied; ++position)
-            doomed[position].command.reset();
+        // The open groups follow the applied steps, and none is open while steps are undone.
+        doomed.destroyAll(applied);
         for (OpenGroup &group : doomedGroups)
             group.group.reset();
-        for (std::size_t position = doomed.size(); position > applied; --position)
-            doomed[position - 1].command.reset();
     }
 
     // The newest step, or the newest command of the innermost open group; null when there is
@@ -276,7 +303,7 @@ public:
 
     // Offers the new command to the merge target; true when it was taken in, and the new
     // command then deleted.
-    bool merge(std::unique_ptr<dzCommandAble> &newer, const QString &text)
+    bool merge(std::unique_ptr<dzCommandAble> &newer, const QString &text, bool owned)
     {
         const auto *newerMerge = dynamic_cast<const dzMergeAble *>(newer.get());
         if (!newerMerge)
@@ -295,13 +322,21 @@ public:
                         && olderMerge->mergeWith(newer.get());
                 obsolete = merged && olderMerge->isObsolete();
             } catch (...) {
-                // The step may hold part of the newer one's work: neither can be trusted.
+                // The step may hold part of the newer one's work: it cannot be trusted. The newer
+                // one goes back to its caller, as after any throw out of execute().
                 std::unique_ptr<dzCommandAble> doomed;
                 dropMergeTarget(doomed);
-                cleanIndex = -1;
-                changed = true;
+                if (cleanIndex != -1) {
+                    cleanIndex = -1;
+                    changed = true;
+                }
                 destroy(doomed);
-                destroy(newer);
+                if (owned) {
+                    destroy(newer);
+                } else {
+                    dzHeldMark::setHeld(newer.get(), false);
+                    newer.release();
+                }
                 throw;
             }
         }
@@ -329,18 +364,18 @@ public:
 
     // A command whose first execution succeeded: it joins the open group, merges, or becomes
     // the newest step.
-    void accept(dzCommandAble *command, const QString &text)
+    void accept(dzCommandAble *command, const QString &text, bool owned)
     {
-        std::unique_ptr<dzCommandAble> owned(command);
+        std::unique_ptr<dzCommandAble> held(command);
         if (groups.empty())
             discardUndone();
-        if (merge(owned, text))
+        if (merge(held, text, owned))
             return;
         if (!groups.empty()) {
-            adoptIntoOpenGroup(std::move(owned), text);
+            adoptIntoOpenGroup(std::move(held), text);
             return;
         }
-        steps.push_back(Step {std::move(owned), text});
+        steps.push_back(Step {std::move(held), text});
         ++index;
         changed = true;
         trimToLimit();
@@ -505,7 +540,7 @@ bool dzCommandProcessorPrivate::run(dzCommandProcessor *self, dzCommandAble *com
             }
             return;
         }
-        accept(command, text);
+        accept(command, text, owned);
     });
     return executed;
 }

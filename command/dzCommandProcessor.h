@@ -46,7 +46,9 @@ class dzCommandProcessorPrivate;
 /// A command that throws out of execute(), undo() or a redo is treated as one that failed (the
 /// step leaves the history and the saved state can no longer be reached; a group rolls back what
 /// it can and reports the rest), observers are told, and then the exception goes on to the
-/// caller. The processor itself throws nothing.
+/// caller. A throw out of a first execution, or out of the newest step's merge (which drops that
+/// step), leaves the new command with the caller as a failure does, unless it was handed in as a
+/// std::unique_ptr. The processor itself throws nothing.
 ///
 /// Used by one thread at a time, together with its commands and observers.
 class DZCOMMANDCORE_EXPORT dzCommandProcessor : public dzPublisher

@@ -63,13 +63,19 @@ bool dzMacroCommand::append(dzCommandAble *child, const QString &text)
         qWarning("dzMacroCommand::append: refused %s; it stays the caller's", mistake);
         return false;
     }
-    adopt(std::unique_ptr<dzCommandAble>(child), text);
+    adopt(std::unique_ptr<dzCommandAble>(child), text, group);
     return true;
 }
 
 void dzMacroCommand::adopt(std::unique_ptr<dzCommandAble> child, const QString &text)
 {
-    auto *group = dynamic_cast<dzMacroCommand *>(child.get());
+    dzMacroCommand *group = dynamic_cast<dzMacroCommand *>(child.get());
+    adopt(std::move(child), text, group);
+}
+
+void dzMacroCommand::adopt(std::unique_ptr<dzCommandAble> child, const QString &text,
+                           dzMacroCommand *group)
+{
     if (group)
         group->m_outer = this;
     dzHeldMark::setHeld(child.get(), true);

@@ -62,6 +62,7 @@ private:
 
     // Appends without the checks, for a command that has run in a processor's open group.
     void adopt(std::unique_ptr<dzCommandAble> child, const QString &text);
+    void adopt(std::unique_ptr<dzCommandAble> child, const QString &text, dzMacroCommand *group);
     const dzMacroCommand *outermost() const;
     bool walk(bool executing, bool flag);
 

@@ -3,6 +3,7 @@
 #include "dzConsoleObserver.h"
 #include "dzConsoleSession.h"
 #include "dzLineReader.h"
+#include "dzTranslations.h"
 
 #include <dzWorkFolder.h>
 
@@ -67,8 +68,11 @@ void useUtf8()
 
 int usageError(const QString &text)
 {
-    std::fprintf(stderr, "dzconsole: %s\nTry 'dzconsole --help' for more information.\n",
-                 text.toUtf8().constData());
+    std::fprintf(
+            stderr, "dzconsole: %s\n%s\n", text.toUtf8().constData(),
+            QCoreApplication::translate("dzconsole", "Try 'dzconsole --help' for more information.")
+                    .toUtf8()
+                    .constData());
     return 2;
 }
 
@@ -85,11 +89,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dzconsole"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DZCOMMANDCORE_VERSION_STRING));
+    dzTranslations::install({QStringLiteral("dzCommandCORE"), QStringLiteral("dzconsole")});
     // A file size limit fails a write instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
 
     QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral(
+    cli.setApplicationDescription(QCoreApplication::translate(
+            "dzconsole",
             "Runs command lines of the dzCommandCORE command language, typed at a prompt or read "
             "from a script or standard input. Type help for the commands."));
     const QCommandLineOption helpOption = cli.addHelpOption();
@@ -97,18 +103,22 @@ int main(int argc, char **argv)
     const QCommandLineOption workdirOption = dzWorkspace::workdirOption();
     const QCommandLineOption stopOption(
             QStringLiteral("stop-on-error"),
-            QStringLiteral(
+            QCoreApplication::translate(
+                    "dzconsole",
                     "End at the first error, with exit status 1 (scripts and piped input)."));
-    const QCommandLineOption echoOption(QStringLiteral("echo"),
-                                        QStringLiteral("Print each line before its output."));
+    const QCommandLineOption echoOption(
+            QStringLiteral("echo"),
+            QCoreApplication::translate("dzconsole", "Print each line before its output."));
     const QCommandLineOption commandOption(
             {QStringLiteral("c"), QStringLiteral("command")},
-            QStringLiteral("Run this command line (repeatable, in order), then exit."),
+            QCoreApplication::translate("dzconsole",
+                                        "Run this command line (repeatable, in order), then exit."),
             QStringLiteral("line"));
     const QCommandLineOption journalOption(
             QStringLiteral("journal"),
-            QStringLiteral("Append every applied line to this file as it is applied; an undone "
-                           "step is appended as a comment."),
+            QCoreApplication::translate("dzconsole",
+                                        "Append every applied line to this file as it is applied; "
+                                        "an undone step is appended as a comment."),
             QStringLiteral("file"));
     cli.addOption(workdirOption);
     cli.addOption(stopOption);
@@ -116,8 +126,9 @@ int main(int argc, char **argv)
     cli.addOption(commandOption);
     cli.addOption(journalOption);
     cli.addPositionalArgument(QStringLiteral("script"),
-                              QStringLiteral("A file of command lines to run, one per line; - "
-                                             "for standard input."),
+                              QCoreApplication::translate("dzconsole",
+                                                          "A file of command lines to run, one "
+                                                          "per line; - for standard input."),
                               QStringLiteral("[script]"));
     if (!cli.parse(QCoreApplication::arguments()))
         return usageError(cli.errorText());
@@ -128,15 +139,17 @@ int main(int argc, char **argv)
 
     const QStringList scripts = cli.positionalArguments();
     if (scripts.size() > 1)
-        return usageError(QStringLiteral("give at most one script"));
+        return usageError(QCoreApplication::translate("dzconsole", "give at most one script"));
     const QStringList commandLines = cli.values(commandOption);
     const bool fromOptions = !commandLines.isEmpty();
     if (fromOptions && !scripts.isEmpty())
-        return usageError(QStringLiteral("give either -c lines or a script, not both"));
+        return usageError(QCoreApplication::translate(
+                "dzconsole", "give either -c lines or a script, not both"));
     const QString workdir = cli.value(workdirOption);
     if (!QFileInfo(workdir).isDir())
         return usageError(
-                QStringLiteral("the working folder %1 does not exist").arg(quoted(workdir)));
+                QCoreApplication::translate("dzconsole", "the working folder %1 does not exist")
+                        .arg(quoted(workdir)));
     // What a write of an earlier, killed session left half-way goes now.
     dzWorkFolder(workdir).removeStaleTemporaryFiles();
 
@@ -145,11 +158,13 @@ int main(int argc, char **argv)
     if (!scripts.isEmpty() && scripts.first() != QLatin1String("-")) {
         source = scripts.first();
         if (QFileInfo(source).isDir())
-            return usageError(QStringLiteral("%1 is a folder, not a script").arg(quoted(source)));
+            return usageError(
+                    QCoreApplication::translate("dzconsole", "%1 is a folder, not a script")
+                            .arg(quoted(source)));
         input = std::fopen(QFile::encodeName(source).constData(), "r");
         if (!input)
             return usageError(
-                    QStringLiteral("cannot read %1: %2")
+                    QCoreApplication::translate("dzconsole", "cannot read %1: %2")
                             .arg(quoted(source), QString::fromLocal8Bit(std::strerror(errno))));
     }
     const bool interactive = !fromOptions && scripts.isEmpty() && isatty(STDIN_FILENO);
@@ -189,8 +204,14 @@ int main(int argc, char **argv)
                     [&observer](const QString &text) {
                         observer.receiveMessage(text, dzCommand::Warning);
                     }));
-            std::printf("dzconsole %s: type help for the commands, exit to leave.\n",
-                        DZCOMMANDCORE_VERSION_STRING);
+            std::printf(
+                    "%s\n",
+                    QCoreApplication::translate("dzconsole",
+                                                "dzconsole %1: type help for the commands, exit to "
+                                                "leave.")
+                            .arg(QStringLiteral(DZCOMMANDCORE_VERSION_STRING))
+                            .toUtf8()
+                            .constData());
         } else {
             reader.reset(new dzLineReader(input));
         }
@@ -249,7 +270,9 @@ int main(int argc, char **argv)
         if (!interactive && observer.errorCount() > 0)
             status = 1;
         if (scriptInterrupted) {
-            std::fprintf(stderr, "dzconsole: interrupted\n");
+            std::fprintf(
+                    stderr, "dzconsole: %s\n",
+                    QCoreApplication::translate("dzconsole", "interrupted").toUtf8().constData());
             status = 130;
         }
     }

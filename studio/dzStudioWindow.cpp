@@ -27,10 +27,12 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -156,7 +158,9 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     workspaceDock->setObjectName(QStringLiteral("workspace"));
     workspaceDock->setWidget(m_workspaceView);
     addDockWidget(Qt::RightDockWidgetArea, workspaceDock);
-    resizeDocks({historyDock}, {320}, Qt::Horizontal);
+    resizeDocks({historyDock}, {m_dockWidth}, Qt::Horizontal);
+    m_historyDock = historyDock;
+    historyDock->installEventFilter(this);
 
     m_progressBar->setMaximumWidth(220);
     m_progressBar->setValue(0);
@@ -168,11 +172,13 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     statusBar()->addPermanentWidget(m_progressBar);
 
     // The filter buttons show whether they are on and where the keyboard focus is.
-    m_log->setStyleSheet(QStringLiteral(
-            "QToolButton { padding: 3px; border: 1px solid transparent; border-radius: 3px; }"
-            "QToolButton:checked { background: palette(midlight); border-color: palette(mid); }"
+    const QString filterStyle = QStringLiteral(
+            "QToolButton { padding: 2px 6px; border: 1px solid transparent; border-radius: 3px; }"
+            "QToolButton:checked { background: #dbe8f6; border-color: #7aa7d9; color: black; }"
             "QToolButton:!checked { color: palette(mid); }"
-            "QToolButton:focus { border: 1px solid palette(highlight); }"));
+            "QToolButton:focus { border: 1px solid palette(highlight); }");
+    for (e_MessageType kind : {Information, Warning, Error})
+        m_log->filterButton(kind)->setStyleSheet(filterStyle);
 
     createMenus();
     m_undoActions->setWindow(this);
@@ -267,6 +273,11 @@ bool dzStudioWindow::confirmClose(const QString &reason)
 
 bool dzStudioWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // A dock resized while the window keeps its width was resized by the user (or the program):
+    // that width is the one to grow back to.
+    if (event->type() == QEvent::Resize && watched == m_historyDock && !m_restoringDocks
+        && width() == m_windowWidth)
+        m_dockWidth = m_historyDock->width();
     // Directives are lines of the console's language too; the parser does not know them.
     if (watched == m_commandLine && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -288,8 +299,7 @@ bool dzStudioWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     // The type first: the view may be going when its viewport reports other events.
-    if ((event->type() == QEvent::MouseButtonPress
-         || event->type() == QEvent::MouseButtonDblClick)
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
         && watched == m_historyView->viewport()) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QModelIndex row = m_historyView->indexAt(mouse->pos());
@@ -299,6 +309,19 @@ bool dzStudioWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void dzStudioWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    const bool grown = event->size().width() > m_windowWidth;
+    m_windowWidth = event->size().width();
+    if (grown && m_historyDock->isVisible() && !m_historyDock->isFloating()
+        && m_historyDock->width() < m_dockWidth) {
+        m_restoringDocks = true;
+        resizeDocks({m_historyDock}, {m_dockWidth}, Qt::Horizontal);
+        m_restoringDocks = false;
+    }
 }
 
 // Row i of the history view is the state after the first i steps.
@@ -387,37 +410,49 @@ bool dzStudioWindow::runScript(const QString &path)
                 tr("cannot read the script \"%1\": %2").arg(path, file.errorString()), Error);
         return false;
     }
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QStringList lines;
+    QVector<int> numbers; // of the lines in the file, for the messages
+    const QStringList text = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (int i = 0; i < text.size(); ++i) {
+        const QString line = dzScript::withoutComment(text.at(i)).trimmed();
+        if (!line.isEmpty()) {
+            lines.append(line);
+            numbers.append(i + 1);
+        }
+    }
     m_log->appendCommandLine(tr("Run script %1").arg(path));
-    int run = 0;
+    const auto stop = [this] {
+        statusBar()->clearMessage();
+        m_progressBar->hide();
+    };
     for (int i = 0; i < lines.size(); ++i) {
-        const QString line = dzScript::withoutComment(lines.at(i)).trimmed();
-        if (line.isEmpty())
-            continue;
+        // The bar counts the script's lines; a line's own progress shows while it runs.
+        m_progressBar->setValue(100 * i / lines.size());
+        m_progressBar->show();
         statusBar()->showMessage(
                 tr("Running %1: line %2 of %3").arg(path).arg(i + 1).arg(lines.size()));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (line.startsWith(QLatin1Char('\\'))) {
+        bool ran;
+        if (lines.at(i).startsWith(QLatin1Char('\\'))) {
+            m_log->appendCommandLine(lines.at(i));
+            ran = runDirective(lines.at(i));
+            refreshWorkspaceView();
+        } else {
+            m_commandLine->setText(lines.at(i));
+            ran = m_commandLine->runLine();
+        }
+        if (!ran) {
+            m_commandLine->clear();
             m_processor.sendMessage(
-                    tr("%1:%2: %3 is a directive of dzconsole; the script stops here")
-                            .arg(path)
-                            .arg(i + 1)
-                            .arg(line.section(QLatin1Char(' '), 0, 0)),
+                    tr("%1:%2: the script stops at its first error").arg(path).arg(numbers.at(i)),
                     Error);
-            statusBar()->clearMessage();
+            stop();
             return false;
         }
-        m_commandLine->setText(line);
-        if (!m_commandLine->runLine()) {
-            m_processor.sendMessage(
-                    tr("%1:%2: the script stops at its first error").arg(path).arg(i + 1), Error);
-            statusBar()->clearMessage();
-            return false;
-        }
-        ++run;
     }
-    statusBar()->clearMessage();
-    m_processor.sendMessage(tr("ran %n line(s) of \"%1\"", nullptr, run).arg(path), Information);
+    stop();
+    m_processor.sendMessage(tr("ran %n line(s) of \"%1\"", nullptr, int(lines.size())).arg(path),
+                            Information);
     return true;
 }
 
@@ -540,6 +575,10 @@ void dzStudioWindow::exitProgram()
 
 void dzStudioWindow::showHelp(const QString &commandWord)
 {
+    // The dialog shows the library's texts; how paths are read is the programs' own rule.
+    if (commandNames(Open).contains(commandWord))
+        m_processor.sendMessage(tr("%1: paths %2").arg(commandWord, dzCommandSet::pathHelp()),
+                                Information);
     m_helpDialog->setFilter(commandWord);
     m_helpDialog->show();
     m_helpDialog->raise();

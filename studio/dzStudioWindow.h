@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class QDockWidget;
 class QLabel;
 class QProgressBar;
 class QTreeWidget;
@@ -89,6 +90,8 @@ protected:
     /// A click in the history undoes or redoes one step at a time, each headed in the log as
     /// the Edit menu's are.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    /// As the window grows back after a shrink, so do the docks, up to the width they had.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void createMenus();
@@ -115,6 +118,11 @@ private:
     QLabel *m_workdirLabel;
     std::unique_ptr<dzCommand::dzObserverAble> m_progressShown;
     QString m_historyFile;
+    // The docks' width as the user last set it, and the window's width it was set at.
+    QDockWidget *m_historyDock = nullptr;
+    int m_dockWidth = 320;
+    int m_windowWidth = 0;
+    bool m_restoringDocks = false;
 };
 
 #endif // DZSTUDIOWINDOW_H

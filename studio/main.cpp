@@ -3,6 +3,7 @@
 #include "dzStudioWindow.h"
 
 #include <dzCommandLine.h>
+#include <dzTranslations.h>
 #include <dzUndoActions.h>
 #include <dzWorkFolder.h>
 
@@ -78,18 +79,23 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dzstudio"));
     QApplication::setApplicationVersion(QStringLiteral(DZCOMMANDCORE_VERSION_STRING));
+    dzTranslations::install({QStringLiteral("dzCommandCORE"), QStringLiteral("dzCommandWidgets"),
+                             QStringLiteral("dzCommandModels"), QStringLiteral("dzstudio")});
 
     QCommandLineParser cli;
     cli.setApplicationDescription(
-            QStringLiteral("The dzCommandCORE command language in a desktop window: type command "
-                           "lines at the bottom, undo and redo from the Edit menu."));
+            QCoreApplication::translate("dzstudio",
+                                        "The dzCommandCORE command language in a desktop window: "
+                                        "type command lines at the bottom, undo and redo from the "
+                                        "Edit menu."));
     cli.addHelpOption();
     cli.addVersionOption();
     const QCommandLineOption workdirOption = dzWorkspace::workdirOption();
     const QCommandLineOption selfTestOption(
             QStringLiteral("self-test"),
-            QStringLiteral("Run a short session in a scratch folder, then quit; the exit status "
-                           "tells whether it worked."));
+            QCoreApplication::translate("dzstudio",
+                                        "Run a short session in a scratch folder, then quit; the "
+                                        "exit status tells whether it worked."));
     cli.addOption(workdirOption);
     cli.addOption(selfTestOption);
     cli.process(app);
@@ -99,8 +105,12 @@ int main(int argc, char **argv)
 
     const QString workdir = cli.value(workdirOption);
     if (!QFileInfo(workdir).isDir()) {
-        std::fprintf(stderr, "dzstudio: the working folder \"%s\" does not exist\n",
-                     workdir.toLocal8Bit().constData());
+        std::fprintf(
+                stderr, "dzstudio: %s\n",
+                QCoreApplication::translate("dzstudio", "the working folder \"%1\" does not exist")
+                        .arg(workdir)
+                        .toLocal8Bit()
+                        .constData());
         return 2;
     }
     // What a write of an earlier, killed session left half-way goes now.

@@ -186,6 +186,8 @@ private slots:
     void throwingCommands_data();
     void throwingCommands();
     void heldChildOfAGroupIsRefused();
+    void mergeThatThrows();
+    void destructionWithAnOpenGroup();
     void deepNestingAndLongNotices();
 };
 
@@ -842,7 +844,7 @@ void tst_Processor::reentry_data()
     QTest::addColumn<bool>("warns");
     // From "A B | C". During "execute", a new command N runs the call from its execute; during
     // "undo", B runs it from its undo (undoLast); during "redo", C from its redo (redoLast).
-    for (const char *call : {"undoLast", "redoLast", "setIndex", "clear"}) {
+    for (const char *call : {"undoLast", "redoLast", "setIndex", "clear", "beginGroup"}) {
         QTest::addRow("%s in a first execute", call) << "execute" << call << "A B N |" << true;
         QTest::addRow("%s in an undo", call) << "undo" << call << "A | B C" << true;
         QTest::addRow("%s in a redo", call) << "redo" << call << "A B C |" << true;
@@ -880,6 +882,8 @@ void tst_Processor::reentry()
             f.processor.setIndex(0);
         } else if (call == QLatin1String("clear")) {
             f.processor.clear();
+        } else if (call == QLatin1String("beginGroup")) {
+            f.processor.beginGroup(QStringLiteral("G"));
         } else {
             HookedCommand *m = f.make("M");
             accepted = f.processor.execute(m, true, QStringLiteral("M"));
@@ -1539,6 +1543,50 @@ void tst_Processor::heldChildOfAGroupIsRefused()
     QVERIFY(!middle->append(&top));
     QVERIFY(!other.append(middle));
     QCOMPARE(warnings.take().size(), 4);
+}
+
+void tst_Processor::mergeThatThrows()
+{
+    // The step may hold part of the newer command's work: both go, and so does the saved state.
+    Fixture f;
+    int at = 0;
+    f.run("P");
+    auto *a = new MoveCommand(QStringLiteral("a"), &f.log, &f.deletions, &at, 1, 1);
+    QVERIFY(f.processor.execute(std::unique_ptr<dzCommandAble>(a), true, QStringLiteral("a")));
+    a->onMerge = [] { throw std::runtime_error("thrown"); };
+    CountingHistoryObserver observer;
+    f.watch(&observer);
+    // Handed in as a pointer, the newer command goes back to the caller as after any throw.
+    auto *b = new MoveCommand(QStringLiteral("b"), &f.log, &f.deletions, &at, 1, 2);
+    bool thrown = false;
+    try {
+        f.processor.execute(b, true, QStringLiteral("b"));
+    } catch (const std::runtime_error &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QCOMPARE(f.history(), QStringLiteral("P |"));
+    QCOMPARE(f.deletions, 1);
+    QCOMPARE(f.processor.cleanIndex(), -1);
+    QCOMPARE(observer.calls, 1);
+    // ... and is not marked as held: it can be handed in again.
+    QVERIFY(f.processor.execute(b, true, QStringLiteral("b")));
+    QCOMPARE(f.history(), QStringLiteral("P b |"));
+}
+
+void tst_Processor::destructionWithAnOpenGroup()
+{
+    QStringList log;
+    {
+        dzCommandProcessor processor;
+        processor.execute(new RecordingCommand(QStringLiteral("A"), &log), true);
+        processor.beginGroup(QStringLiteral("G"));
+        processor.execute(new RecordingCommand(QStringLiteral("a"), &log), true);
+        processor.beginGroup(QStringLiteral("H"));
+        processor.execute(new RecordingCommand(QStringLiteral("b"), &log), true);
+        log.clear();
+    }
+    QCOMPARE(log, (QStringList {"~A", "~a", "~b"}));
 }
 
 void tst_Processor::deepNestingAndLongNotices()

@@ -3,6 +3,7 @@
 #include <dzCommandAble.h>
 #include <dzCommandParser.h>
 #include <dzCommandProcessor.h>
+#include <dzHistoryObserverAble.h>
 #include <dzObserverAble.h>
 
 #include <QAbstractItemView>
@@ -88,11 +89,40 @@ int wordStart(const QString &text, int end)
 
 } // namespace
 
+// Tells the line when its processor is destroyed, so that it never calls a dead one.
+class dzCommandLine::ProcessorWatch : public dzHistoryObserverAble
+{
+public:
+    ProcessorWatch(dzCommandLine *line, dzCommandProcessor *processor)
+        : m_line(line)
+        , m_processor(processor)
+    {
+        m_processor->registerHistoryObserver(this);
+    }
+    ~ProcessorWatch() override
+    {
+        if (m_processor)
+            m_processor->removeHistoryObserver(this);
+    }
+    void historyChanged() override { }
+    void processorDestroyed(dzCommandProcessor *processor) override
+    {
+        if (processor != m_processor)
+            return;
+        m_processor = nullptr;
+        m_line->m_processor = nullptr;
+        m_line->updateEnabled();
+    }
+
+private:
+    dzCommandLine *m_line;
+    dzCommandProcessor *m_processor;
+};
+
 dzCommandLine::dzCommandLine(dzCommandParser *parser, dzCommandProcessor *processor,
                              QWidget *parent)
     : QLineEdit(parent)
     , m_parser(parser)
-    , m_processor(processor)
     , m_completer(new QCompleter(this))
     , m_completions(new QStringListModel(this))
 {
@@ -105,12 +135,14 @@ dzCommandLine::dzCommandLine(dzCommandParser *parser, dzCommandProcessor *proces
     m_completer->setCaseSensitivity(Qt::CaseSensitive);
     m_completer->setWidget(this);
     connect(m_completer, QOverload<const QString &>::of(&QCompleter::activated), this,
-            [this](const QString &word) { replaceWordBeforeCursor(word, true); });
+            [this](const QString &word) {
+                replaceWordBeforeCursor(word, !word.endsWith(QLatin1Char('/')));
+            });
 
     connect(this, &QLineEdit::textChanged, this, [this] {
         clearErrorMark();
         // While the popup is open it follows what is typed.
-        if (m_completer->popup()->isVisible()) {
+        if (m_parser && m_completer->popup()->isVisible()) {
             const QStringList words = m_parser->completions(text().left(cursorPosition()));
             if (words.isEmpty())
                 m_completer->popup()->hide();
@@ -118,6 +150,8 @@ dzCommandLine::dzCommandLine(dzCommandParser *parser, dzCommandProcessor *proces
                 m_completions->setStringList(words);
         }
     });
+    setProcessor(processor);
+    updateEnabled();
 }
 
 dzCommandLine::~dzCommandLine() = default;
@@ -156,7 +190,7 @@ bool dzCommandLine::searchHistory()
 void dzCommandLine::showEvent(QShowEvent *event)
 {
     QLineEdit::showEvent(event);
-    if (!placeholderText().isEmpty())
+    if (!placeholderText().isEmpty() || !m_parser)
         return;
     const QStringList words = m_parser->completions(QString());
     const QString word = words.contains(QLatin1String("help")) ? QStringLiteral("help")
@@ -167,10 +201,34 @@ void dzCommandLine::showEvent(QShowEvent *event)
                                : tr("Type a command, such as %1, and press Enter").arg(word));
 }
 
+void dzCommandLine::setParser(dzCommandParser *parser)
+{
+    // The popup asks the parser as the text changes.
+    m_completer->popup()->hide();
+    m_parser = parser;
+    updateEnabled();
+}
+
+void dzCommandLine::setProcessor(dzCommandProcessor *processor)
+{
+    if (processor == m_processor)
+        return;
+    m_processorWatch.reset();
+    m_processor = processor;
+    if (m_processor)
+        m_processorWatch = std::make_unique<ProcessorWatch>(this, m_processor);
+    updateEnabled();
+}
+
+void dzCommandLine::updateEnabled()
+{
+    setEnabled(m_parser && m_processor);
+}
+
 bool dzCommandLine::runLine()
 {
     const QString line = text();
-    if (line.trimmed().isEmpty())
+    if (line.trimmed().isEmpty() || !m_parser || !m_processor)
         return false;
     if (m_history.isEmpty() || m_history.last() != line)
         m_history.append(line);
@@ -206,6 +264,8 @@ bool dzCommandLine::runLine()
 
 bool dzCommandLine::complete()
 {
+    if (!m_parser)
+        return false;
     const QString before = text().left(cursorPosition());
     const QStringList words = m_parser->completions(before);
     if (words.isEmpty())

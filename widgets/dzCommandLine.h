@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QStringList>
 
+#include <memory>
+
 namespace dzCommand {
 class dzCommandParser;
 class dzCommandProcessor;
@@ -22,17 +24,27 @@ namespace dzWidgets {
 /// Up and Down walk the lines entered before, and after a syntax error the part of the line from
 /// the error marker on is underlined. Ctrl+R searches back through the entered lines for one that
 /// holds the text typed, and again for an older one. While the line is empty, the Undo and Redo
-/// keys are left to the window's actions (see dzUndoActions). It does not own the parser or the
-/// processor, which must outlive it.
+/// keys are left to the window's actions (see dzUndoActions). It does not own the parser or the processor. The
+/// processor may be destroyed first, which leaves the line without one; the parser must outlive
+/// the line or be taken away with setParser(nullptr). Without either the line is disabled.
 class DZCOMMANDWIDGETS_EXPORT dzCommandLine : public QLineEdit
 {
     Q_OBJECT
 public:
-    /// A command line that parses with parser and executes through processor.
+    /// A command line that parses with parser and executes through processor; either may be null.
     dzCommandLine(dzCommand::dzCommandParser *parser, dzCommand::dzCommandProcessor *processor,
                   QWidget *parent = nullptr);
     /// Leaves the parser and the processor alone.
     ~dzCommandLine() override;
+
+    /// Parses with parser from now on; null disables the line.
+    void setParser(dzCommand::dzCommandParser *parser);
+    /// The parser, or null.
+    dzCommand::dzCommandParser *parser() const { return m_parser; }
+    /// Executes through processor from now on; null disables the line.
+    void setProcessor(dzCommand::dzCommandProcessor *processor);
+    /// The processor, or null.
+    dzCommand::dzCommandProcessor *processor() const { return m_processor; }
 
     /// The lines entered so far, oldest first; a line repeated at once is kept once.
     QStringList history() const { return m_history; }
@@ -72,6 +84,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    class ProcessorWatch;
+    void updateEnabled();
     bool popupKey(QKeyEvent *event) const;
     void showHistoryEntry(int position);
     void replaceWordBeforeCursor(const QString &word, bool addSpace);
@@ -80,7 +94,8 @@ private:
     void setFormats(int start, int length, bool marked);
 
     dzCommand::dzCommandParser *m_parser;
-    dzCommand::dzCommandProcessor *m_processor;
+    dzCommand::dzCommandProcessor *m_processor = nullptr;
+    std::unique_ptr<ProcessorWatch> m_processorWatch;
     QCompleter *m_completer;
     QStringListModel *m_completions;
     QStringList m_history;

@@ -3,46 +3,79 @@
 
 #include "dzcommandwidgets_export.h"
 
-#include <dzHistoryObserverAble.h>
-
-#include <QListWidget>
+#include <QIcon>
+#include <QListView>
 
 namespace dzCommand {
 class dzCommandProcessor;
 }
+
+namespace dzModels {
+class dzHistoryGroup;
+class dzHistoryModel;
+} // namespace dzModels
 
 namespace dzWidgets {
 
 /// A list of a processor's history: a first row for the state before any step, then one row per
 /// step with its text, oldest first. The row of the present state is the current one, steps that
 /// were undone are greyed and the saved state carries an icon. Clicking a row, or moving to it
-/// with the keyboard, undoes or redoes steps until that state is reached. It observes the
-/// processor while it lives and does not own it; the processor must outlive the view.
-class DZCOMMANDWIDGETS_EXPORT dzHistoryView : public QListWidget,
-                                              public dzCommand::dzHistoryObserverAble
+/// with the keyboard, undoes or redoes steps until that state is reached. The rows come from a
+/// dzModels::dzHistoryModel, which changes only the rows that a change of the history touches.
+/// The view does not own the processor; either may be destroyed first, and without a processor
+/// the view is empty.
+class DZCOMMANDWIDGETS_EXPORT dzHistoryView : public QListView
 {
     Q_OBJECT
 public:
-    /// A view of the history of processor.
+    /// A view of the history of processor, which may be null.
     explicit dzHistoryView(dzCommand::dzCommandProcessor *processor, QWidget *parent = nullptr);
     /// Stops observing the processor.
     ~dzHistoryView() override;
 
+    /// Shows the history of processor instead, or nothing when it is null.
+    void setProcessor(dzCommand::dzCommandProcessor *processor);
+    /// The processor whose history is shown, or null.
+    dzCommand::dzCommandProcessor *processor() const;
+    /// Follows the active processor of group; null to stop following. Not owned.
+    void setGroup(dzModels::dzHistoryGroup *group);
+    /// The group that the view follows, or null.
+    dzModels::dzHistoryGroup *group() const;
+    /// The model of the rows, owned by the view.
+    dzModels::dzHistoryModel *historyModel() const { return m_model; }
+
     /// The text of the first row, the state before any step; "(start)" unless set.
     void setEmptyLabel(const QString &label);
     /// The text of the first row.
-    QString emptyLabel() const { return m_emptyLabel; }
+    QString emptyLabel() const;
+    /// The icon of the row of the saved state; the style's Save icon unless set.
+    void setCleanIcon(const QIcon &icon);
+    /// The icon of the row of the saved state.
+    QIcon cleanIcon() const { return m_cleanIcon; }
 
-    /// Rebuilds the rows from the processor's history.
-    void historyChanged() override;
+    /// The number of rows: one more than the number of steps, or none without a processor.
+    int count() const;
+    /// The row of the present state, or -1 without a processor.
+    int currentRow() const;
+
+    /// Brings the rows up to date with the processor; they follow it by themselves.
+    void historyChanged();
+
+protected:
+    /// Repaints the rows that changed; they keep their height, so no layout is needed.
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QVector<int> &roles = QVector<int>()) override;
 
 private:
-    void goTo(int row);
+    class Delegate;
+    void goTo(const QModelIndex &current);
+    void showPresentState();
 
-    dzCommand::dzCommandProcessor *m_processor;
-    QString m_emptyLabel;
-    // Set while the rows are rebuilt, so that moving the current row there goes nowhere.
+    dzModels::dzHistoryModel *m_model;
+    QIcon m_cleanIcon;
+    // Set while the view moves its current row to the present state, so that this goes nowhere.
     bool m_updating = false;
+    bool m_scrollPending = false;
 };
 
 } // namespace dzWidgets

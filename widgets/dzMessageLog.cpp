@@ -61,8 +61,7 @@ struct dzMessageLogView::Private
     const dzMessageLogRows *rows;
     QPixmap icons[4];
     QTimer sync;
-    bool appended = false;
-    bool replaced = false;
+    bool replaced = false; // the rows shown are new, not only appended
     int anchor = -1; // where the selection started; -1 for none
     int cursor = -1; // where it ends
     int rowHeight = 1;
@@ -209,10 +208,12 @@ void dzMessageLogView::rowsChanged(bool appended, int dropped)
     } else if (dropped > 0 && d->anchor >= 0) {
         d->anchor -= dropped;
         d->cursor -= dropped;
-        if (std::max(d->anchor, d->cursor) < 0)
+        if (std::max(d->anchor, d->cursor) < 0) {
             d->anchor = d->cursor = -1;
-        else
-            d->anchor = std::max(d->anchor, 0), d->cursor = std::max(d->cursor, 0);
+        } else {
+            d->anchor = std::max(d->anchor, 0);
+            d->cursor = std::max(d->cursor, 0);
+        }
     }
     if (appended && dropped > 0 && !d->replaced) {
         // Keep the rows in sight where they are, unless the view follows the end.
@@ -220,7 +221,6 @@ void dzMessageLogView::rowsChanged(bool appended, int dropped)
         if (bar->value() != bar->maximum())
             bar->setValue(std::max(0, bar->value() - dropped));
     }
-    d->appended = d->appended || appended;
     if (!d->sync.isActive())
         d->sync.start();
 }
@@ -240,7 +240,7 @@ void dzMessageLogView::syncRows()
     across->setRange(0, std::max(0, d->widest + 2 * s_margin - viewport()->width()));
     across->setPageStep(viewport()->width());
     across->setSingleStep(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
-    d->appended = d->replaced = false;
+    d->replaced = false;
     viewport()->update();
 }
 

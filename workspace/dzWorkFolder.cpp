@@ -262,7 +262,8 @@ bool dzWorkFolder::write(const QString &name, const QByteArray &content)
 {
     m_error.clear();
     Entry found = Missing;
-    if (!checkEntry(name, false, &found))
+    if (!checkName(name) || folderFor(QStringLiteral("write"), name) < 0
+        || !checkEntry(name, false, &found))
         return false;
     const QString filePath = path(name);
     const int folder = m_open->fd;
@@ -271,6 +272,11 @@ bool dzWorkFolder::write(const QString &name, const QByteArray &content)
         return fail(
                 QStringLiteral("cannot write %1: %2").arg(quoted(filePath), systemError(error)));
     };
+    // A file that its owner made read-only stays, as QSaveFile kept it, although the folder
+    // would let a rename replace it.
+    if (found == RegularFile && ::faccessat(folder, encoded.constData(), W_OK, AT_EACCESS) != 0
+        && errno != ENOENT)
+        return cannot(errno);
 
     // The new content goes to a file of its own, made here (O_EXCL: never one that someone put
     // in place), and is renamed over the name when complete. A rename replaces whatever is
@@ -299,24 +305,29 @@ bool dzWorkFolder::write(const QString &name, const QByteArray &content)
              && ::fstatat(folder, encoded.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0
              && S_ISREG(old.st_mode))
         ::fchmod(file.fd, old.st_mode & 07777);
-    // As QSaveFile, no sync to disk: a program writes thousands of small input files, and a
-    // sync per file would cost more than all the rest. A write error still shows here or at close.
+    // The data reaches the disk before the rename, or the name could end up on an empty file
+    // after a crash. A write error shows here, at the sync or at close.
     if (!writeAll(file.fd, content.constData(), content.size()))
+        return discard(errno);
+    if (m_sync && ::fdatasync(file.fd) != 0 && errno != EINVAL)
         return discard(errno);
     file.fd = -1;
     if (::close(fd) != 0)
         return discard(errno);
 
     // Where the name was free, it must still be: what appeared there since is checked again
-    // rather than replaced unseen.
-    if (found == Missing) {
+    // rather than replaced unseen. A name that keeps changing gets a few looks, then the
+    // rename replaces whatever is there (never writing through it).
+    for (int look = 0; found == Missing && look < 8; ++look) {
         if (::renameat2(folder, temporary.constData(), folder, encoded.constData(),
                         RENAME_NOREPLACE)
             == 0)
             return true;
-        if (errno != EEXIST && errno != EINVAL && errno != ENOSYS)
+        if (errno == EINVAL || errno == ENOSYS)
+            break; // a file system without it
+        if (errno != EEXIST)
             return discard(errno);
-        if (errno == EEXIST && !checkEntry(name, true)) {
+        if (!checkEntry(name, false, &found)) {
             ::unlinkat(folder, temporary.constData(), 0);
             return false;
         }
@@ -329,6 +340,15 @@ bool dzWorkFolder::write(const QString &name, const QByteArray &content)
 bool dzWorkFolder::remove(const QString &name)
 {
     m_error.clear();
+    if (!checkName(name))
+        return false;
+    // Nothing is under any name of a folder that is not there.
+    if (folderFor(QStringLiteral("remove"), name) < 0) {
+        if (m_open->error != ENOENT)
+            return false;
+        m_error.clear();
+        return true;
+    }
     if (!checkEntry(name, false))
         return false;
     // Removing a name never follows it: a link put there since would go, not what it names.

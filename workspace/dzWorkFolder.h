@@ -38,6 +38,10 @@ public:
     /// whatever the old file's mode was; by default a new file gets the usual mode and a
     /// replaced one keeps its mode.
     void setOwnerOnly(bool ownerOnly) { m_ownerOnly = ownerOnly; }
+    /// Whether write puts the new content on the disk before the file takes the name (on by
+    /// default, as QSaveFile does), so that a crash or a power cut right after it leaves the old
+    /// content or the new, never an empty file. Off only where the files are scratch.
+    void setSyncToDisk(bool sync) { m_sync = sync; }
     /// Why the last operation failed.
     QString errorText() const { return m_error; }
 
@@ -61,6 +65,7 @@ private:
     QString m_folder;
     QString m_error;
     bool m_ownerOnly = false;
+    bool m_sync = true;
     std::shared_ptr<Folder> m_open;
 };
 

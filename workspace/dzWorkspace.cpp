@@ -5,6 +5,7 @@
 #include <dzPublisher.h>
 
 #include <QCommandLineOption>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -33,9 +34,10 @@ QCommandLineOption dzWorkspace::workdirOption()
 {
     return QCommandLineOption(
             QStringLiteral("workdir"),
-            QStringLiteral("The folder that processes write their files into (default: the current "
-                           "folder)."),
-            QStringLiteral("folder"), QStringLiteral("."));
+            QCoreApplication::translate("dzWorkspace",
+                                        "The folder that processes write their files into "
+                                        "(default: the current folder)."),
+            QCoreApplication::translate("dzWorkspace", "folder"), QStringLiteral("."));
 }
 
 QString dzWorkspace::expandedPath(const QString &path)

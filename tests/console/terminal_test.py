@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """dzconsole at a real prompt, through a pseudo-terminal: Tab completion of command and type
 words, the prompt, colours, the progress bar, history kept across runs, Ctrl-C at the prompt and
-during a command, a hang-up, the group prompt, UTF-8 under the C locale and a file changed
-outside the program."""
+during a command, a hang-up, the group prompt, UTF-8 under the C locale, a file changed outside
+the program, file completion from the working folder, a failed line in a group, \\abort and \\q."""
 
 import signal
 
@@ -22,8 +22,8 @@ env = dict(os.environ, HOME=work, TERM="xterm")
 env.pop("NO_COLOR", None)
 
 
-def start(extra_env=None):
-    child = pexpect.spawn(console, cwd=work, env=dict(env, **(extra_env or {})), encoding="utf-8", timeout=10,
+def start(extra_env=None, args=()):
+    child = pexpect.spawn(console, list(args), cwd=work, env=dict(env, **(extra_env or {})), encoding="utf-8", timeout=10,
                           dimensions=(24, 100))
     child.logfile_read = sys.stdout
     child.expect_exact("dz> ")
@@ -159,6 +159,32 @@ assert open(os.path.join(work, "edited.inp")).read().endswith("by hand\n")
 # Ctrl-D ends the program on a line of its own.
 child.sendeof()
 child.expect_exact("\r\n")
+child.expect(pexpect.EOF)
+child.close()
+assert child.exitstatus == 0, child.exitstatus
+
+# Files complete from the working folder, not from the current one; a line that fails in a group
+# says so at once, \abort drops the group and \q quits.
+os.makedirs(os.path.join(work, "run"))
+with open(os.path.join(work, "run", "inwork.stp"), "w") as f:
+    f.write("solid\n")
+child = start(args=["--workdir", "run"])
+child.send("open project inw\t")
+child.expect_exact("ork.stp ")
+child.send("\r")
+child.expect_exact('opened project "inwork.stp"')
+child.expect_exact("dz> ")
+child.send("\\begin\r")
+child.expect_exact("dz(group)> ")
+child.send("start 12\r")
+child.expect_exact("the group will not run; \\abort drops it")
+child.expect_exact("dz(group)> ")
+child.send("\\ab\t")
+child.expect_exact("ort ")
+child.send("\r")
+child.expect_exact("dropped the group")
+child.expect_exact("dz> ")
+child.send("\\q\r")
 child.expect(pexpect.EOF)
 child.close()
 assert child.exitstatus == 0, child.exitstatus

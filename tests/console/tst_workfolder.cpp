@@ -12,6 +12,7 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -31,11 +32,13 @@ private slots:
     void refusesNamesOutsideTheFolder_data();
     void refusesNamesOutsideTheFolder();
     void writeReplacesAndRemoveIsChecked();
+    void missingFolder();
     void readStopsAtTheSizeLimit();
     void failedWriteKeepsTheOldContent();
     void linkFlippedDuringWritesIsNeverFollowed();
     void staleTemporaryFilesAreRemovedSafely();
     void readOnlyFileSystemIsNamed();
+    void readOnlyFileIsKept();
 
 private:
     QByteArray fileContent(const QString &path) const;
@@ -172,6 +175,25 @@ void tst_WorkFolder::writeReplacesAndRemoveIsChecked()
     QVERIFY(folder.errorText().contains(QStringLiteral("No such file")));
 }
 
+// A folder that is not there: reads and writes fail naming the file and the reason, a remove finds
+// nothing to remove, and a folder created later is used.
+void tst_WorkFolder::missingFolder()
+{
+    const QString gone = m_folder + QStringLiteral("/later");
+    dzWorkFolder folder(gone);
+    QCOMPARE(folder.entry(QStringLiteral("j.inp")), dzWorkFolder::Missing);
+    QVERIFY(!folder.write(QStringLiteral("j.inp"), "new\n"));
+    QCOMPARE(folder.errorText(),
+             QStringLiteral("cannot write \"%1/j.inp\": No such file or directory").arg(gone));
+    QByteArray content;
+    QVERIFY(!folder.read(QStringLiteral("j.inp"), &content));
+    QVERIFY(folder.errorText().startsWith(QStringLiteral("cannot read")));
+    QVERIFY(folder.remove(QStringLiteral("j.inp")));
+    QVERIFY(QDir(m_folder).mkdir(QStringLiteral("later")));
+    QVERIFY(folder.write(QStringLiteral("j.inp"), "new\n"));
+    QCOMPARE(fileContent(gone + QStringLiteral("/j.inp")), QByteArray("new\n"));
+}
+
 void tst_WorkFolder::readStopsAtTheSizeLimit()
 {
     dzWorkFolder folder(m_folder);
@@ -227,6 +249,8 @@ void tst_WorkFolder::linkFlippedDuringWritesIsNeverFollowed()
         }
     });
     dzWorkFolder folder(m_folder);
+    // Many writes give the race many chances; their data need not reach the disk.
+    folder.setSyncToDisk(false);
     long written = 0;
     QElapsedTimer running;
     running.start();
@@ -308,6 +332,31 @@ bool writeText(const char *path, const QByteArray &text)
     return written;
 }
 
+// Runs work in a child process and answers its exit status, with what work returned in report;
+// work ends the child with status 77 when what it needs cannot be had here, -1 is a crash.
+int inChild(const std::function<QByteArray()> &work, QByteArray *report)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const QByteArray text = work();
+        const bool sent = ::write(channel[1], text.constData(), size_t(text.size())) == text.size();
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report->append(buffer, int(got));
+    ::close(channel[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 } // namespace
 
 // On a file system mounted read-only (in a mount namespace of a child process, so that no
@@ -315,50 +364,40 @@ bool writeText(const char *path, const QByteArray &text)
 void tst_WorkFolder::readOnlyFileSystemIsNamed()
 {
     const QByteArray mountPoint = QFile::encodeName(m_folder);
-    int channel[2];
-    QVERIFY(::pipe(channel) == 0);
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            ::_exit(77);
-        writeText("/proc/self/setgroups", "deny");
-        if (!writeText("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
-            || !writeText("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1")
-            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("dz", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
-            ::_exit(77);
-        dzWorkFolder folder(m_folder);
-        QByteArray report;
-        if (!folder.write(QStringLiteral("j.inp"), "old\n")
-            || ::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr)
-                    != 0)
-            ::_exit(77);
-        folder.write(QStringLiteral("j.inp"), "new\n");
-        report += folder.errorText().toUtf8() + '\n';
-        folder.write(QStringLiteral("k.inp"), "new\n");
-        report += folder.errorText().toUtf8() + '\n';
-        folder.remove(QStringLiteral("j.inp"));
-        report += folder.errorText().toUtf8() + '\n';
-        QByteArray content;
-        folder.read(QStringLiteral("j.inp"), &content);
-        report += "content " + content;
-        ::write(channel[1], report.constData(), size_t(report.size()));
-        ::_exit(0);
-    }
-    ::close(channel[1]);
     QByteArray report;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, int(got));
-    ::close(channel[0]);
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+    const int status = inChild(
+            [&] {
+                if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                    ::_exit(77);
+                writeText("/proc/self/setgroups", "deny");
+                if (!writeText("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
+                    || !writeText("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1")
+                    || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                    || ::mount("dz", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+                    ::_exit(77);
+                dzWorkFolder folder(m_folder);
+                if (!folder.write(QStringLiteral("j.inp"), "old\n")
+                    || ::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                               nullptr)
+                            != 0)
+                    ::_exit(77);
+                QByteArray text;
+                folder.write(QStringLiteral("j.inp"), "new\n");
+                text += folder.errorText().toUtf8() + '\n';
+                folder.write(QStringLiteral("k.inp"), "new\n");
+                text += folder.errorText().toUtf8() + '\n';
+                folder.remove(QStringLiteral("j.inp"));
+                text += folder.errorText().toUtf8() + '\n';
+                QByteArray content;
+                folder.read(QStringLiteral("j.inp"), &content);
+                return text + "content " + content;
+            },
+            &report);
+    if (status == 77)
         QSKIP("no user and mount namespace here to mount a read-only file system in");
+    QCOMPARE(status, 0);
     const QString j = QStringLiteral("\"%1/j.inp\"").arg(m_folder);
     const QString k = QStringLiteral("\"%1/k.inp\"").arg(m_folder);
     QCOMPARE(QString::fromUtf8(report),
@@ -367,6 +406,40 @@ void tst_WorkFolder::readOnlyFileSystemIsNamed()
                             "cannot remove %1: Read-only file system\n"
                             "content old\n")
                      .arg(j, k));
+}
+
+// A file that its owner made read-only is not replaced, although the folder would allow it. Run
+// by a child process as an ordinary user, since the superuser may write anything.
+void tst_WorkFolder::readOnlyFileIsKept()
+{
+    QVERIFY(QFile::setPermissions(m_dir->path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                          | QFile::ExeGroup | QFile::ExeOther));
+    QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 0777) == 0);
+    QByteArray report;
+    const int status = inChild(
+            [&] {
+                if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                    ::_exit(77);
+                dzWorkFolder folder(m_folder);
+                if (!folder.write(QStringLiteral("j.inp"), "old\n")
+                    || ::chmod(QFile::encodeName(folder.path(QStringLiteral("j.inp"))).constData(),
+                               0444)
+                            != 0)
+                    ::_exit(77);
+                QByteArray text = folder.write(QStringLiteral("j.inp"), "new\n") ? "written\n" : "";
+                text += folder.errorText().toUtf8() + '\n';
+                QByteArray content;
+                folder.read(QStringLiteral("j.inp"), &content);
+                return text + "content " + content;
+            },
+            &report);
+    if (status == 77)
+        QSKIP("cannot write and protect a file as an ordinary user here");
+    QCOMPARE(status, 0);
+    QCOMPARE(QString::fromUtf8(report),
+             QStringLiteral("cannot write \"%1/j.inp\": Permission denied\ncontent old\n")
+                     .arg(m_folder));
 }
 
 QTEST_GUILESS_MAIN(tst_WorkFolder)

@@ -27,13 +27,20 @@ if(NOT cmake_output STREQUAL expected)
     message(FATAL_ERROR "the example printed:\n${cmake_output}\nthe README shows:\n${expected}")
 endif()
 
-# pkg-config, as qmake and hand-written builds use it
+# pkg-config, as qmake and hand-written builds use it: the README's command line as written, with
+# only the package name of this variant
 dz_pkg_config_flags(${prefix} ${PACKAGE} flags)
-run(${CXX} -std=c++17 -fPIC ${src}/main.cpp -o ${WORK_DIR}/greeter-pc ${flags})
+dz_fenced_block("${readme}" "<!-- example: pkg-config -->" "pkg-config command line" command_line)
+string(REPLACE "dzCommandCORE)" "${PACKAGE})" command_line "${command_line}")
+execute_process(COMMAND sh -e -c "${command_line}" WORKING_DIRECTORY ${src}
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the README's pkg-config line failed:\n${command_line}\n${out}\n${err}")
+endif()
 string(REGEX MATCH "-L[^ ;]+" libdir "${flags}")
 string(SUBSTRING "${libdir}" 2 -1 libdir)
 set(ENV{LD_LIBRARY_PATH} ${libdir})
-run(${WORK_DIR}/greeter-pc)
+run(${src}/greeter)
 if(NOT last_output STREQUAL cmake_output)
     message(FATAL_ERROR "the pkg-config build printed:\n${last_output}")
 endif()

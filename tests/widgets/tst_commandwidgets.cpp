@@ -1,5 +1,6 @@
 // The widgets, driven by keyboard and mouse over the sample workspace's commands.
 
+#include <dzCommandEcho.h>
 #include <dzCommandLine.h>
 #include <dzHelpDialog.h>
 #include <dzHistoryView.h>
@@ -93,7 +94,7 @@ struct dzFixture
         dzCommandSet::install(&parser, &workspace, &program);
         parser.prependCommandConverter(new dzStuckConverter);
         processor.registerObserver(log);
-        QObject::connect(line, &dzCommandLine::lineEntered, log, &dzMessageLog::appendCommandLine);
+        echoCommandLines(line, log);
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(log);
         layout->addWidget(line);
@@ -136,12 +137,12 @@ QString undoState(const dzUndoActions &undo)
                  undo.redoAction()->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
 }
 
-void clickRow(QListWidget *list, int row)
+void clickRow(QAbstractItemView *list, int row)
 {
-    QListWidgetItem *item = list->item(row);
-    QVERIFY(item);
+    const QModelIndex item = list->model()->index(row, 0);
+    QVERIFY(item.isValid());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualItemRect(item).center());
+                      list->visualRect(item).center());
 }
 
 } // namespace
@@ -180,24 +181,24 @@ void tst_CommandWidgets::enterRunsTheLine_data()
     QTest::newRow("success clears the line and becomes the undo step")
             << QStringList {QStringLiteral("start p1")} << QString()
             << QStringLiteral("> start p1\nInformation: started process \"p1\"")
-            << QStringLiteral("Undo start p1 (on) | Redo (off)");
+            << QStringLiteral("&Undo start p1 (on) | &Redo (off)");
     QTest::newRow("the step text is the trimmed line")
             << QStringList {QStringLiteral("  start p1 "), QStringLiteral("writeinput p1")}
             << QString()
             << QStringLiteral(">   start p1 \nInformation: started process \"p1\"\n"
                               "> writeinput p1\nInformation: wrote \"%1\" with 0 object(s)")
-            << QStringLiteral("Undo writeinput p1 (on) | Redo (off)");
+            << QStringLiteral("&Undo writeinput p1 (on) | &Redo (off)");
     QTest::newRow("a failing command keeps the line")
             << QStringList {QStringLiteral("writeinput p9")} << QStringLiteral("writeinput p9")
             << QStringLiteral("> writeinput p9\n"
                               "Error: there is no process \"p9\"; start it first")
-            << QStringLiteral("Undo (off) | Redo (off)");
+            << QStringLiteral("&Undo (off) | &Redo (off)");
     QTest::newRow("an unknown word keeps the line")
             << QStringList {QStringLiteral("launch p1")} << QStringLiteral("launch p1") << QString()
-            << QStringLiteral("Undo (off) | Redo (off)");
+            << QStringLiteral("&Undo (off) | &Redo (off)");
     QTest::newRow("a command that is not a step succeeds without one")
             << QStringList {QStringLiteral("help")} << QString() << QStringLiteral("> help")
-            << QStringLiteral("Undo (off) | Redo (off)");
+            << QStringLiteral("&Undo (off) | &Redo (off)");
 }
 
 void tst_CommandWidgets::enterRunsTheLine()
@@ -423,10 +424,11 @@ void tst_CommandWidgets::historyViewGoesWhereClicked()
     const auto rows = [&view] {
         QStringList texts;
         for (int row = 0; row < view.count(); ++row) {
-            const bool undone = view.item(row)->foreground().color()
+            const QModelIndex item = view.model()->index(row, 0);
+            const bool undone = item.data(Qt::ForegroundRole).value<QBrush>().color()
                     == view.palette().color(QPalette::Disabled, QPalette::Text);
             texts.append((row == view.currentRow() ? QStringLiteral("*") : QString())
-                         + view.item(row)->text()
+                         + item.data().toString()
                          + (undone ? QStringLiteral(" (undone)") : QString()));
         }
         return texts.join(QLatin1Char('|'));
@@ -437,7 +439,7 @@ void tst_CommandWidgets::historyViewGoesWhereClicked()
     QCOMPARE(f.processor.index(), 1);
     QCOMPARE(f.workspace.processNames(), QStringList {QStringLiteral("a")});
     QCOMPARE(rows(), QStringLiteral("(start)|*start a|start b (undone)|start c (undone)"));
-    QCOMPARE(undoState(f.undo), QStringLiteral("Undo start a (on) | Redo start b (on)"));
+    QCOMPARE(undoState(f.undo), QStringLiteral("&Undo start a (on) | &Redo start b (on)"));
 
     clickRow(&view, 0);
     QCOMPARE(f.processor.index(), 0);

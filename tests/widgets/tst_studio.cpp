@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
@@ -23,9 +24,11 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -120,6 +123,7 @@ private Q_SLOTS:
     void scriptsAndJournals();
     void processesInNaturalOrder();
     void directives();
+    void docksGrowBackAfterAShrink();
     void readmeTourAsInTheConsole();
     void pictures();
 
@@ -183,13 +187,13 @@ void tst_Studio::writeInputUndoRedo()
             edit = menu->menu();
     }
     QVERIFY(edit);
-    QCOMPARE(edit->actions().first()->text(), QStringLiteral("Undo writeinput p1"));
+    QCOMPARE(edit->actions().first()->text(), QStringLiteral("&Undo writeinput p1"));
 
     // The standard shortcuts, with the focus in the command line.
     QTest::keyClick(window.commandLine(), Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(!QFile::exists(input));
-    QCOMPARE(edit->actions().first()->text(), QStringLiteral("Undo start p1"));
-    QCOMPARE(edit->actions().at(1)->text(), QStringLiteral("Redo writeinput p1"));
+    QCOMPARE(edit->actions().first()->text(), QStringLiteral("&Undo start p1"));
+    QCOMPARE(edit->actions().at(1)->text(), QStringLiteral("&Redo writeinput p1"));
     QCOMPARE(window.historyView()->currentRow(), 1);
     QVERIFY(window.messageLog()->plainText().endsWith(
             QStringLiteral("> Undo writeinput p1\nInformation: removed \"%1\"").arg(input)));
@@ -265,6 +269,13 @@ void tst_Studio::takesTheConsolesPaths()
     if (!opened.isEmpty())
         QCOMPARE(log.mid(log.lastIndexOf(QLatin1Char('\n')) + 1),
                  QStringLiteral("Information: ") + opened);
+
+    // help open says how paths are read, as at the console.
+    window.commandLine()->setText(QStringLiteral("help open"));
+    QVERIFY(window.commandLine()->runLine());
+    QVERIFY(window.messageLog()->plainText().endsWith(
+            QStringLiteral("Information: open: paths relative to the working folder, or from / or "
+                           "~/ (the home folder)")));
 }
 
 void tst_Studio::idleWindowWelcomes()
@@ -295,6 +306,19 @@ void tst_Studio::idleWindowWelcomes()
     QVERIFY(window.commandLine()->complete());
     QCOMPARE(window.commandLine()->text(), word + QLatin1Char(' '));
     window.commandLine()->clear();
+
+    // A filter button looks different when it is off, and when it has the keyboard focus.
+    QToolButton *filter = window.messageLog()->filterButton(dzCommand::Warning);
+    const QImage on = filter->grab().toImage();
+    filter->setChecked(false);
+    const QImage off = filter->grab().toImage();
+    filter->setFocus(Qt::TabFocusReason);
+    QVERIFY(filter->hasFocus());
+    const QImage focused = filter->grab().toImage();
+    QVERIFY(on != off);
+    QVERIFY(off != focused);
+    filter->setChecked(true);
+    window.commandLine()->setFocus();
 
     // The progress bar shows only while a command runs.
     QVERIFY(!window.progressBar()->isVisible());
@@ -340,12 +364,12 @@ void tst_Studio::historyClickHeadsEachStep()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     for (const char *line : {"start a", "start b", "start c"})
         typeLine(window, QLatin1String(line));
-    QListWidget *history = window.historyView();
-    QCOMPARE(history->count(), 4);
+    QListView *history = window.historyView();
+    QCOMPARE(history->model()->rowCount(), 4);
 
     const auto click = [&](int row) {
         QTest::mouseClick(history->viewport(), Qt::LeftButton, {},
-                          history->visualItemRect(history->item(row)).center());
+                          history->visualRect(history->model()->index(row, 0)).center());
     };
     const QString before = window.messageLog()->plainText();
     click(1);
@@ -353,7 +377,7 @@ void tst_Studio::historyClickHeadsEachStep()
     QCOMPARE(window.messageLog()->plainText().mid(before.size() + 1),
              QStringLiteral("> Undo start c\nInformation: removed process \"c\"\n"
                             "> Undo start b\nInformation: removed process \"b\""));
-    QCOMPARE(history->currentRow(), 1);
+    QCOMPARE(history->currentIndex().row(), 1);
     click(2);
     QCOMPARE(window.processor().index(), 2);
     QCOMPARE(lastBlock(window.messageLog()->plainText()),
@@ -466,10 +490,22 @@ void tst_Studio::scriptsAndJournals()
                                "put j1\n"));
     writeScript(QStringLiteral("bad.dz"), QStringLiteral("start j2\nwait nobody\nstart j3\n"));
 
+    writeScript(QStringLiteral("directives.dz"),
+                QStringLiteral("start j9\n\\undo\n\\redo  # j9 again\n\\begin\nstart j8\n"));
+
     dzStudioWindow window(workdir.path());
     window.workspace().setProgressDelay(0);
+    QSignalSpy progress(window.progressBar(), &QProgressBar::valueChanged);
     QVERIFY(window.runScript(QStringLiteral("good.dz")));
     QCOMPARE(window.processor().count(), 4);
+    // The bar counts the four lines, besides the progress of wait.
+    QVERIFY(progress.contains({25}) && progress.contains({50}) && progress.contains({75}));
+    QVERIFY(!window.progressBar()->isVisible());
+    QVERIFY(!window.runScript(QStringLiteral("directives.dz")));
+    QVERIFY(window.messageLog()->plainText().endsWith(
+            QStringLiteral("Error: directives.dz:4: the script stops at its first error")));
+    QCOMPARE(window.processor().count(), 5); // start j9, undone and redone
+    window.undoActions()->undoAction()->trigger();
     QVERIFY(!window.runScript(QStringLiteral("bad.dz")));
     QVERIFY(window.messageLog()->plainText().endsWith(
             QStringLiteral("Error: bad.dz:2: the script stops at its first error")));
@@ -501,6 +537,31 @@ void tst_Studio::processesInNaturalOrder()
     QCOMPARE(workspaceRows(window.workspaceView()),
              QStringLiteral("Objects 0 | Processes 5 [j1: running] [j2: running] [j02x: running] "
                             "[j10: running] [k: running]"));
+}
+
+void tst_Studio::docksGrowBackAfterAShrink()
+{
+    QTemporaryDir workdir;
+    dzStudioWindow window(workdir.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDockWidget *dock = window.findChild<QDockWidget *>(QStringLiteral("history"));
+    QVERIFY(dock);
+    QCoreApplication::processEvents();
+    const int width = dock->width();
+    window.resize(420, 640);
+    QTRY_VERIFY(dock->width() < width);
+    window.resize(1000, 640);
+    QTRY_COMPARE(dock->width(), width);
+
+    // A width the user gives the dock is the one it grows back to.
+    window.resizeDocks({dock}, {260}, Qt::Horizontal);
+    QCoreApplication::processEvents();
+    const int chosen = dock->width();
+    window.resize(420, 640);
+    QTRY_VERIFY(dock->width() < chosen);
+    window.resize(1000, 640);
+    QTRY_COMPARE(dock->width(), chosen);
 }
 
 void tst_Studio::directives()
@@ -601,7 +662,7 @@ void tst_Studio::pictures()
     }
     dzStudioWindow window(QStringLiteral("runs"));
     window.workspace().setProgressDelay(0);
-    window.resize(1100, 680);
+    // At the size a user first sees, in the fonts the window chooses (a fixed-pitch log).
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const auto type = [&](const char *line) {
@@ -619,12 +680,14 @@ void tst_Studio::pictures()
     window.undoActions()->undoAction()->trigger();
     type("tokenize open \"a b\" (2,3)");
     type("writeinput job-1 %% now");
-    QCOMPARE(window.historyView()->count(), 6);
+    QCOMPARE(window.historyView()->model()->rowCount(), 6);
     QCOMPARE(window.commandLine()->errorPosition(), 17);
 
+    window.messageLog()->filterButton(dzCommand::Warning)->setChecked(false);
     QCoreApplication::processEvents(); // the progress bar catches up with the last value
     const QImage shot = window.grab().toImage();
     QVERIFY2(colourCount(shot) > 100, "the window shows no text");
+    QCOMPARE(shot.size(), QSize(1000, 640));
     savePicture(shot, QStringLiteral("studio.png"));
 
     QTest::mouseClick(window.unitSystemButton(), Qt::LeftButton);
