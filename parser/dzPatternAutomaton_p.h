@@ -101,7 +101,7 @@ private:
     QHash<qint64, int> m_memo; // (position, state) -> longest match end from there, or -1
     // The size at which the pairs behind the current run are dropped: the memory stays in
     // proportion to how far runs reach ahead, not to the line.
-    static const int s_firstPrune = 4096;
+    static constexpr int s_firstPrune = 4096;
     int m_pruneAt = s_firstPrune;
     qint64 m_steps = 0;
 };
