@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 #include <cstdio>
 #include <cstdlib>
@@ -361,9 +362,17 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions, the median of each case stands for it.
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_seconds[QString::fromStdString(run.benchmark_name())] = run.GetAdjustedCPUTime();
+            const QString name = QString::fromStdString(run.run_name.str());
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration && !m_medians.contains(name))
+                m_seconds[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_medians.insert(name);
+                m_seconds[name] = run.GetAdjustedCPUTime();
+            }
         }
     }
     void Finalize() override
@@ -388,6 +397,7 @@ public:
 
 private:
     QMap<QString, double> m_seconds;
+    QSet<QString> m_medians;
 };
 
 } // namespace
