@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <climits>
+#include <vector>
 
 namespace dzParser {
 
@@ -26,10 +27,11 @@ bool matchLengths(const QRegExp &regexp, int *min, int *max);
 // With minimal matching, a text matches exactly only when its shortest match is all of it: no
 // match ends before its end, an empty one included.
 //
-// States of the automaton are built as the text asks for them, and every (state, position) pair
-// that a run passes through keeps the longest match end reachable from it; a later run that
-// meets the pair stops there. So a whole line costs at most one step per state and position,
-// however many tokens start on it: linear in the line for a given pattern.
+// States of the automaton are built as the text asks for them, and the (state, position) pairs
+// that a run passes through at every 16th position keep the longest match end reachable from
+// them; a later run that meets such a pair stops there. So a whole line costs at most one step
+// per state and position, and 16 more per token, however many tokens start on it: linear in the
+// line for a given pattern.
 class dzPatternAutomaton
 {
 public:
@@ -103,6 +105,16 @@ private:
     // proportion to how far runs reach ahead, not to the line.
     static constexpr int s_firstPrune = 4096;
     int m_pruneAt = s_firstPrune;
+    // Pairs are remembered at every s_checkpointGap-th position only (see longestPrefix).
+    static constexpr int s_checkpointGap = 16;
+    struct Checkpoint
+    {
+        int position;
+        int state;
+        int latest; // the last position up to the next checkpoint at which a match ends, or -1
+    };
+    std::vector<Checkpoint> m_checkpoints; // the current run's, kept for their room
+
     qint64 m_steps = 0;
 };
 
