@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 #include <cstdio>
 #include <cstdlib>
@@ -244,10 +245,11 @@ void tokenizeShape(benchmark::State &state, QString pattern, bool caseInsensitiv
                                                            | benchmark::Counter::kInvert);
 }
 
-// Peak heap while a 10 MB line is tokenized, over the line's own size (UTF-16).
-void memoryOfLongLine(benchmark::State &state, QString line, bool library)
+// Peak heap while a 10 MB line is tokenized, over the line's own size (UTF-16); with customs, the
+// first custom patterns in front of the application's descriptions.
+void memoryOfLongLine(benchmark::State &state, QString line, bool library, int customs)
 {
-    dzCommandParser parser = dzTest::applicationParser();
+    dzCommandParser parser = customParser(customs, false);
     const dzFloorLexer floor(dzTokenizerTestAccess::descriptions(parser));
     QList<dzToken> warm;
     QString status;
@@ -261,6 +263,30 @@ void memoryOfLongLine(benchmark::State &state, QString line, bool library)
         const dzHeap::Counts counts = dzHeap::stop();
         if (!ok)
             state.SkipWithError("the line did not tokenize");
+        ratio = double(counts.peak) / double(line.size() * 2);
+        state.counters["tokens"] = tokens.size();
+        state.counters["peak MB"] = double(counts.peak) / 1e6;
+    }
+    state.counters["peak/size"] = ratio;
+}
+
+// Peak heap for a 10 MB line of one piece repeated, with a description whose match could reach
+// the end of the line from every token, over the line's own size.
+void memoryOfShape(benchmark::State &state, QString pattern, QString piece)
+{
+    dzCommandParser parser;
+    dzTokenizerTestAccess::prepend(parser, TypeWord, QRegExp(pattern));
+    QString line;
+    while (line.size() < 10 * 1000 * 1000)
+        line += piece;
+    QString status;
+    double ratio = 0;
+    for (auto _ : state) {
+        QList<dzToken> tokens;
+        dzHeap::start();
+        if (!dzTokenizerTestAccess::tokenize(parser, line, tokens, status))
+            state.SkipWithError("the line did not tokenize");
+        const dzHeap::Counts counts = dzHeap::stop();
         ratio = double(counts.peak) / double(line.size() * 2);
         state.counters["tokens"] = tokens.size();
         state.counters["peak MB"] = double(counts.peak) / 1e6;
@@ -336,9 +362,17 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions, the median of each case stands for it.
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_seconds[QString::fromStdString(run.benchmark_name())] = run.GetAdjustedRealTime();
+            const QString name = QString::fromStdString(run.run_name.str());
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration && !m_medians.contains(name))
+                m_seconds[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_medians.insert(name);
+                m_seconds[name] = run.GetAdjustedCPUTime();
+            }
         }
     }
     void Finalize() override
@@ -363,6 +397,7 @@ public:
 
 private:
     QMap<QString, double> m_seconds;
+    QSet<QString> m_medians;
 };
 
 } // namespace
@@ -399,10 +434,28 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("library/parse typical", parseLibrary, s_typical);
     benchmark::RegisterBenchmark("floor/parse typical", parseFloor, s_typical);
     benchmark::RegisterBenchmark("plain/parse typical", parsePlain, s_typical);
-    benchmark::RegisterBenchmark("library/memory 10 MB line", memoryOfLongLine, huge, true)
+    benchmark::RegisterBenchmark("library/memory 10 MB line", memoryOfLongLine, huge, true, 0)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("floor/memory 10 MB line", memoryOfLongLine, huge, false)
+    benchmark::RegisterBenchmark("floor/memory 10 MB line", memoryOfLongLine, huge, false, 0)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("library/memory 10 MB line, 1 custom", memoryOfLongLine, huge,
+                                 true, 1)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("library/memory 10 MB line, 10 customs", memoryOfLongLine, huge,
+                                 true, 10)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+
+    // The same line with a word in place of the description: what its tokens alone take.
+    benchmark::RegisterBenchmark("library/memory 10 MB line, aa, a word", memoryOfShape,
+                                 QStringLiteral("^zz$"), QStringLiteral("aa "))
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("library/memory 10 MB line, aa, a.*b", memoryOfShape,
+                                 QStringLiteral("a.*b"), QStringLiteral("aa "))
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
 

@@ -73,19 +73,22 @@ QMap<QString, QString> dzCommandParser::getAllHelpSyntaxInfo()
 
 int dzCommandParser::completionStart(const QString &line)
 {
+    // A quote that opens inside a word and closes again is part of that word; only a quote still
+    // open at the end starts the word being typed.
     int start = 0;
+    int quoteStart = -1;
     bool inQuote = false;
     for (int i = 0; i < line.size(); ++i) {
         const QChar c = line.at(i);
         if (c == QLatin1Char('"')) {
             if (!inQuote)
-                start = i;
+                quoteStart = i;
             inQuote = !inQuote;
         } else if (!inQuote && c.isSpace()) {
             start = i + 1;
         }
     }
-    return start;
+    return inQuote ? quoteStart : start;
 }
 
 const QStringList &dzCommandParser::typeWordIndex() const

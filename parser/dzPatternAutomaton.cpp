@@ -450,8 +450,9 @@ void lengths(const Ast &a, qint64 *min, qint64 *max)
 
 // At the very end of a top-level alternative, a look-ahead sees the empty text: it holds when
 // its pattern matches the empty text. Replaced by what it then always is; false when a
-// look-ahead stays anywhere else or its pattern has zero-width parts of its own.
-bool settleTrailingLookAheads(Ast &alternative)
+// look-ahead stays anywhere else or its pattern has zero-width parts of its own. settled tells
+// whether there was one.
+bool settleTrailingLookAheads(Ast &alternative, bool *settled)
 {
     if (alternative.kind == Ast::LookAhead) {
         auto seq = std::make_unique<Ast>();
@@ -466,6 +467,7 @@ bool settleTrailingLookAheads(Ast &alternative)
                 break;
             if (hasZeroWidth(*last.children.front()))
                 return false;
+            *settled = true;
             const bool holds = nullable(*last.children.front()) != last.negative;
             auto settled = std::make_unique<Ast>();
             if (!holds) {
@@ -524,14 +526,19 @@ dzPatternAutomaton::dzPatternAutomaton(const QRegExp &regexp)
     if (!tree)
         return;
     m_minimal = regexp.isMinimal();
+    bool settled = false;
     if (tree->kind == Ast::Alt) {
         for (auto &alternative : tree->children) {
-            if (!settleTrailingLookAheads(*alternative))
+            if (!settleTrailingLookAheads(*alternative, &settled))
                 return;
         }
-    } else if (!settleTrailingLookAheads(*tree)) {
+    } else if (!settleTrailingLookAheads(*tree, &settled)) {
         return;
     }
+    // Minimal matching also asks whether a match ends before the end of the text, where a
+    // trailing look-ahead sees the rest of it rather than the empty text: not read.
+    if (m_minimal && settled)
+        return;
 
     Node match;
     match.kind = MatchNode;
@@ -730,19 +737,33 @@ int dzPatternAutomaton::step(int state, QChar c)
 void dzPatternAutomaton::reset()
 {
     m_memo.clear();
+    m_pruneAt = s_firstPrune;
+}
+
+void dzPatternAutomaton::forgetBefore(int pos)
+{
+    for (auto it = m_memo.begin(); it != m_memo.end();) {
+        if (int(it.key() >> 32) < pos)
+            it = m_memo.erase(it);
+        else
+            ++it;
+    }
+    // Twice what is left: each pass costs no more than the pairs added since the last one.
+    m_pruneAt = qMax(s_firstPrune, 2 * m_memo.size());
 }
 
 int dzPatternAutomaton::longestPrefix(const QChar *text, int pos, int end)
 {
     if (!m_valid || pos >= end)
         return 0;
-    struct Visit
-    {
-        int position;
-        int state;
-        bool stops; // minimal: a match ends here before the next unit, so no longer text matches
-    };
-    std::vector<Visit> visits;
+    // Runs start at pos or later from now on, so no run meets a pair behind it again.
+    if (m_memo.size() >= m_pruneAt)
+        forgetBefore(pos);
+    // Pairs are remembered and looked up only at every s_checkpointGap-th position of the text:
+    // two runs in the same state at the same position go on alike, so a later run that meets an
+    // earlier one meets it again at the next such position, a few steps on. That keeps the table
+    // a fraction of the positions that runs pass, and spares a look-up at every step.
+    m_checkpoints.clear();
     if (m_startState < 0)
         m_startState = stateFor(QVector<int> {m_start}, AtStart);
     int state = m_startState;
@@ -750,34 +771,39 @@ int dzPatternAutomaton::longestPrefix(const QChar *text, int pos, int end)
     int tail = -1; // the longest end known from where the run stopped
     int lastAccept = -1;
     while (state >= 0) {
-        const qint64 key = (qint64(i) << 32) | quint32(state);
-        const auto known = m_memo.constFind(key);
-        if (known != m_memo.constEnd()) {
-            tail = known.value();
-            break;
+        const bool checkpoint = i % s_checkpointGap == 0;
+        if (checkpoint) {
+            const auto known = m_memo.constFind((qint64(i) << 32) | quint32(state));
+            if (known != m_memo.constEnd()) {
+                tail = known.value();
+                break;
+            }
+            m_checkpoints.push_back(Checkpoint {i, state, -1});
         }
-        if (accepting(state))
+        if (accepting(state)) {
             lastAccept = i;
-        const bool stops = m_minimal && i < end && accepting(state, isWordUnit(text[i]) ? 1 : 2);
-        visits.push_back(Visit {i, state, stops});
-        if (i == end || stops)
+            if (!m_checkpoints.empty())
+                m_checkpoints.back().latest = i;
+        }
+        // Minimal: a match ends here before the next unit, so no longer text matches. The run
+        // ends; tail stays -1, so nothing beyond counts for the pairs behind.
+        if (i == end || (m_minimal && accepting(state, isWordUnit(text[i]) ? 1 : 2)))
             break;
         ++m_steps;
         const int generation = m_states.size();
         const int next = step(state, text[i]);
-        // A start over forgets the states that the visits so far name: they are not kept.
+        // A start over forgets the states that the checkpoints so far name: they are not kept.
         if (m_states.size() < generation)
-            visits.clear();
+            m_checkpoints.clear();
         state = next;
         ++i;
     }
-    // From the last visit back: the longest end reachable from each pair.
+    // From the last checkpoint back: the longest end reachable from each pair is the one known
+    // beyond it, else the last match end between it and the next checkpoint.
     int from = tail;
-    for (auto it = visits.rbegin(); it != visits.rend(); ++it) {
-        if (it->stops)
-            from = -1;
-        if (from < 0 && accepting(it->state))
-            from = it->position;
+    for (auto it = m_checkpoints.rbegin(); it != m_checkpoints.rend(); ++it) {
+        if (from < 0)
+            from = it->latest;
         m_memo.insert((qint64(it->position) << 32) | quint32(it->state), from);
     }
     const int longest = tail >= 0 ? tail : lastAccept;

@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <climits>
+#include <vector>
 
 namespace dzParser {
 
@@ -26,10 +27,11 @@ bool matchLengths(const QRegExp &regexp, int *min, int *max);
 // With minimal matching, a text matches exactly only when its shortest match is all of it: no
 // match ends before its end, an empty one included.
 //
-// States of the automaton are built as the text asks for them, and every (state, position) pair
-// that a run passes through keeps the longest match end reachable from it; a later run that
-// meets the pair stops there. So a whole line costs at most one step per state and position,
-// however many tokens start on it: linear in the line for a given pattern.
+// States of the automaton are built as the text asks for them, and the (state, position) pairs
+// that a run passes through at every 16th position keep the longest match end reachable from
+// them; a later run that meets such a pair stops there. So a whole line costs at most one step
+// per state and position, and 16 more per token, however many tokens start on it: linear in the
+// line for a given pattern.
 class dzPatternAutomaton
 {
 public:
@@ -39,7 +41,8 @@ public:
     bool isValid() const { return m_valid; }
 
     // The length of the longest non-empty prefix of text[pos, end) that the pattern matches
-    // exactly; 0 when there is none. Runs on one text share what they learn until reset().
+    // exactly; 0 when there is none. Runs on one text share what they learn until reset(); pos
+    // must not go back between resets, so that what lies behind it can be forgotten.
     int longestPrefix(const QChar *text, int pos, int end);
     // Forgets what earlier runs learned; needed before a run on another text or with another end.
     void reset();
@@ -94,7 +97,24 @@ private:
 
     QVector<State> m_states;
     QHash<QPair<QVector<int>, int>, int> m_stateIndex;
+    // Drops the pairs at positions before pos, which no later run meets.
+    void forgetBefore(int pos);
+
     QHash<qint64, int> m_memo; // (position, state) -> longest match end from there, or -1
+    // The size at which the pairs behind the current run are dropped: the memory stays in
+    // proportion to how far runs reach ahead, not to the line.
+    static constexpr int s_firstPrune = 4096;
+    int m_pruneAt = s_firstPrune;
+    // Pairs are remembered at every s_checkpointGap-th position only (see longestPrefix).
+    static constexpr int s_checkpointGap = 16;
+    struct Checkpoint
+    {
+        int position;
+        int state;
+        int latest; // the last position up to the next checkpoint at which a match ends, or -1
+    };
+    std::vector<Checkpoint> m_checkpoints; // the current run's, kept for their room
+
     qint64 m_steps = 0;
 };
 

@@ -318,35 +318,45 @@ QString anchoredPattern(const QRegExp &regexp)
 
 QString escapeQuotedSpaces(const QString &text)
 {
+    return escapedPart(text, 0, text.size());
+}
+
+QString escapedPart(const QString &text, int begin, int stop)
+{
     const QChar *in = text.constData();
-    const int size = text.size();
-    int spaces = 0;
+    const int first = int(QStringView(in + begin, stop - begin).indexOf(QLatin1Char('"')));
+    if (first < 0)
+        return begin == 0 && stop == text.size() ? text : text.mid(begin, stop - begin);
+    // Nothing changes before the first quote: only the rest is written unit by unit, into room
+    // for every space of it escaped. Counting all spaces rather than the quoted ones keeps the
+    // count free of state, which lets the compiler vectorise it; the room left over is given
+    // back at the end.
+    const QChar *const rest = in + begin + first;
+    const QChar *const last = in + stop;
     int quotes = 0;
-    bool quoted = false;
-    for (int i = 0; i < size; ++i) {
-        const ushort u = in[i].unicode();
-        if (u == '"') {
-            quoted = !quoted;
-            ++quotes;
-        } else if (quoted && u == ' ') {
-            ++spaces;
-        }
+    int spaces = 0;
+    for (const QChar *p = rest; p != last; ++p) {
+        const ushort u = p->unicode();
+        quotes += u == '"';
+        spaces += u == ' ';
     }
-    if (quotes == 0)
-        return text;
-    QString out(size - quotes + spaces, Qt::Uninitialized);
-    QChar *o = out.data();
-    quoted = false;
-    for (int i = 0; i < size; ++i) {
-        const QChar c = in[i];
-        if (c.unicode() == '"') {
+    const int size = int(last - in) - begin - quotes + spaces;
+    QString out(size, Qt::Uninitialized);
+    QChar *const start = out.data();
+    std::memcpy(start, in + begin, sizeof(QChar) * std::size_t(first));
+    QChar *o = start + first;
+    bool quoted = false;
+    for (const QChar *p = rest; p != last; ++p) {
+        const ushort u = p->unicode();
+        if (u == '"') {
             quoted = !quoted;
             continue;
         }
-        if (quoted && c.unicode() == ' ')
+        if (quoted && u == ' ')
             *o++ = QLatin1Char('\\');
-        *o++ = c;
+        *o++ = *p;
     }
+    out.resize(int(o - start));
     return out;
 }
 
@@ -544,6 +554,40 @@ dzTokenizer::dzTokenizer(const QList<dzToken> &descriptions)
             minLength = qMax(minLength, 1);
         m_others.append(Entry {i, matcher, own, first, {}, minLength, maxLength});
     }
+
+    // Which of the first 64 other descriptions can start with each ASCII unit; the rest are
+    // always tried.
+    for (int u = 0; u < 128; ++u) {
+        const QChar c(u);
+        quint64 mask = 0;
+        for (int k = 0; k < m_others.size() && k < 64; ++k) {
+            const Entry &entry = m_others.at(k);
+            bool can = true;
+            switch (entry.matcher) {
+            case PathMatcher:
+                can = s_pathAscii.next[StartState][u] != DeadState;
+                break;
+            case NameMatcher:
+                can = isAsciiLetter(c);
+                break;
+            case NumberMatcher:
+                can = isSign(c) || isDigit(c) || u == '.';
+                break;
+            case UnitSystemMatcher:
+                can = u == '(';
+                break;
+            case AnchoredMatcher:
+            case AutomatonMatcher: // first is read off the same pattern
+                can = entry.first.admits(c);
+                break;
+            case ProbeMatcher:
+                break;
+            }
+            if (can)
+                mask |= quint64(1) << k;
+        }
+        m_firstMask[u] = mask;
+    }
 }
 
 const QString &dzTokenizer::Subjects::at(int pos)
@@ -585,7 +629,16 @@ int dzTokenizer::longestMatch(const QChar *text, int pos, int end, Subjects &sub
         node = found.child;
     }
 
-    for (Entry &entry : m_others) {
+    // The first 64 other descriptions by the bits of the mask, the rest one by one.
+    Entry *const others = m_others.data();
+    const int count = m_others.size();
+    quint64 mask = s[0].unicode() < 0x80 ? m_firstMask[s[0].unicode()] : ~quint64(0);
+    if (count < 64)
+        mask &= (quint64(1) << count) - 1;
+    for (int k = mask ? qCountTrailingZeroBits(mask) : qMin(count, 64); k < count;
+         k = mask ? qCountTrailingZeroBits(mask) : qMax(k + 1, 64)) {
+        mask &= mask - 1;
+        Entry &entry = others[k];
         // Nearer the front than the best so far, a description wins a tie; behind it, it must be
         // strictly longer.
         const int needed = bestIndex < 0 ? 1 : entry.index < bestIndex ? best : best + 1;
@@ -606,7 +659,8 @@ int dzTokenizer::longestMatch(const QChar *text, int pos, int end, Subjects &sub
             length = scanUnitSystem(s, available);
             break;
         case AnchoredMatcher:
-            if (entry.first.admits(s[0])) {
+            // The mask has looked at an ASCII first unit already.
+            if (s[0].unicode() < 0x80 || entry.first.admits(s[0])) {
                 // QRegExp's search tries every start up to the end, whatever the caret.
                 m_probes += available;
                 if (entry.regexp.indexIn(subjects.at(pos), pos, QRegExp::CaretAtOffset) == pos)
@@ -641,7 +695,15 @@ bool dzTokenizer::tokenize(const QString &line, QList<dzToken> &tokens, QString 
 {
     // Trimmed before escaping, so that quoted spaces at either end are escaped, not trimmed; the
     // working text is not trimmed again before the first token.
-    QString working = escapeQuotedSpaces(line.trimmed());
+    // Trimmed in place rather than by trimmed(), which would copy the line only to drop it.
+    const QChar *in = line.constData();
+    int begin = 0;
+    int stop = line.size();
+    while (begin < stop && in[begin].isSpace())
+        ++begin;
+    while (stop > begin && in[stop - 1].isSpace())
+        --stop;
+    QString working = escapedPart(line, begin, stop);
     const QChar *text = working.constData();
     int end = working.size();
     // Only the first token can see trailing white space (an escaped space at the very end); every

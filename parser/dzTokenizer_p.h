@@ -20,6 +20,8 @@ namespace dzParser {
 
 // Turns every space between double quotes into a backslash and a space and drops the quotes.
 QString escapeQuotedSpaces(const QString &text);
+// The same for text[begin, stop).
+QString escapedPart(const QString &text, int begin, int stop);
 
 // The patterns of the standard token descriptions. The tokenizer knows them by their text, so
 // they are kept here once, for the standard parser to install.
@@ -193,6 +195,7 @@ private:
     QVector<TrieNode> m_trie; // node 0 is the root
     int m_rootChildren[128]; // the root's child for each ASCII unit, or -1
     QVector<Entry> m_others; // front first
+    quint64 m_firstMask[128]; // bit k: m_others[k] can match text that starts with the unit
     qint64 m_probes = 0;
 };
 

@@ -39,6 +39,34 @@ QString tokenize(dzCommandParser &parser, const QString &line, bool *ok = nullpt
                   : QStringLiteral("error at: ") + dzTest::describe(tokens);
 }
 
+// A converter that, from inside convert(), replaces or destroys the parser that holds it, or
+// parses a line of its own with it, and then goes on using its own members.
+class MeddlingConverter : public RecordingConverter
+{
+public:
+    enum Action { ParseAgain, Assign, Destroy };
+    MeddlingConverter(Action action, std::unique_ptr<dzCommandParser> *parser, int *deletions)
+        : RecordingConverter(Start, deletions)
+        , action(action)
+        , parser(parser)
+    { }
+    dzCommandAble *convert(QList<dzToken> &tokens) override
+    {
+        if (calls++ == 0) {
+            if (action == ParseAgain)
+                delete (*parser)->parse(QStringLiteral("run inner"));
+            else if (action == Assign)
+                **parser = dzCommandParser();
+            else
+                parser->reset();
+        }
+        received = tokens;
+        return new dzComMessage(QStringLiteral("converted %1").arg(calls), Information);
+    }
+    Action action;
+    std::unique_ptr<dzCommandParser> *parser;
+};
+
 QStringList patterns(const QList<dzToken> &descriptions)
 {
     QStringList list;
@@ -63,6 +91,8 @@ private slots:
     void parseErrors();
     void dispatch();
     void convertersRegisteredBetweenParses();
+    void converterMeddlingWithItsParser_data();
+    void converterMeddlingWithItsParser();
     void converterResultIsReturnedUnchanged();
     void kindWithoutCommandWords();
     void firstTokenKindPlaysNoPart();
@@ -262,6 +292,42 @@ void tst_Parser::convertersRegisteredBetweenParses()
     QCOMPARE(log,
              (QStringList {"4:CommandWord:run | Name:a", "0:CommandWord:quit",
                            "0:CommandWord:quit"}));
+}
+
+void tst_Parser::converterMeddlingWithItsParser_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("parserKept");
+    QTest::newRow("parses again") << int(MeddlingConverter::ParseAgain) << true;
+    QTest::newRow("assigns a new parser") << int(MeddlingConverter::Assign) << true;
+    QTest::newRow("destroys the parser") << int(MeddlingConverter::Destroy) << false;
+}
+
+// The converter outlives the convert() call that made its parser let go of it, and is deleted
+// once, after the call.
+void tst_Parser::converterMeddlingWithItsParser()
+{
+    QFETCH(int, action);
+    QFETCH(bool, parserKept);
+    int deletions = 0;
+    auto parser = std::make_unique<dzCommandParser>();
+    parser->prependCommandConverter(
+            new MeddlingConverter(MeddlingConverter::Action(action), &parser, &deletions));
+    const QString result = outcome(parser->parse(QStringLiteral("run job")));
+    QCOMPARE(result,
+             action == MeddlingConverter::ParseAgain ? QStringLiteral("message:o:1:converted 2")
+                                                     : QStringLiteral("message:o:1:converted 1"));
+    QCOMPARE(bool(parser), parserKept);
+    QCOMPARE(deletions, action == MeddlingConverter::ParseAgain ? 0 : 1);
+    if (parser) {
+        const QString again = outcome(parser->parse(QStringLiteral("run job")));
+        QCOMPARE(again,
+                 action == MeddlingConverter::ParseAgain
+                         ? QStringLiteral("message:o:1:converted 3")
+                         : QStringLiteral("message:o:3:error:\n\"run\" is not a valid command"));
+    }
+    parser.reset();
+    QCOMPARE(deletions, 1);
 }
 
 void tst_Parser::converterResultIsReturnedUnchanged()
@@ -525,6 +591,8 @@ void tst_Parser::completionStart_data()
     QTest::newRow("open quote") << "open project \"C:/my d" << 13;
     QTest::newRow("closed quote") << "open \"a b\"c" << 5;
     QTest::newRow("after a closed quote and a space") << "open \"a b\" " << 11;
+    QTest::newRow("a quote closed inside a word") << "open ge\"o m\"x" << 5;
+    QTest::newRow("a quote still open inside a word") << "open ge\"o m" << 7;
 }
 
 void tst_Parser::completionStart()

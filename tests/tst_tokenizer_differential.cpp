@@ -302,6 +302,8 @@ void tst_TokenizerDifferential::otherSettingsOnLongLines_data()
     QTest::newRow("minimal alternatives") << QStringLiteral("(ab|a)+|x") << false << true;
     QTest::newRow("case-insensitive type word") << QStringLiteral("^my.type$") << true << false;
     QTest::newRow("case-insensitive look-ahead") << QStringLiteral("a+(?!b)") << true << false;
+    QTest::newRow("minimal trailing look-ahead")
+            << QStringLiteral("\\w{1,2}(?!.)") << false << true;
 }
 
 // Patterns that the automaton leaves alone or reads in another mode, on lines long enough that
