@@ -128,7 +128,7 @@ Trotzdem beenden?</translation>
     </message>
     <message>
         <source>%1 takes a positive number of steps, such as %1 2</source>
-        <translation>%1 nimmt eine positive Anzahl Schritte, etwa %1 2</translation>
+        <translation>%1 erwartet eine positive Anzahl Schritte, etwa %1 2</translation>
     </message>
     <message>
         <source>nothing to undo</source>
