@@ -6,6 +6,7 @@
 #include <dzLineCommand.h>
 #include <dzScript.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -23,17 +24,21 @@ const QStringList s_directives = {
 
 // What each directive does, for \?, in the order of s_directives.
 const char *const s_directiveHelp[] = {
-        "undo the last n steps (default 1)",
-        "redo n undone steps (default 1)",
-        "list the steps, > marking the newest applied one, and an open group's lines",
-        "collect the following command lines as one step",
-        "run the collected group as one step, all or nothing",
-        "drop the open group; none of its lines runs",
-        "list the opened objects",
-        "list the processes",
-        "write the applied steps' lines, oldest first, as a script that repeats them",
-        "list the directives",
-        "quit, as exit does"};
+        QT_TRANSLATE_NOOP("dzconsole", "undo the last n steps (default 1)"),
+        QT_TRANSLATE_NOOP("dzconsole", "redo n undone steps (default 1)"),
+        QT_TRANSLATE_NOOP(
+                "dzconsole",
+                "list the steps, > marking the newest applied one, and an open group's lines"),
+        QT_TRANSLATE_NOOP("dzconsole", "collect the following command lines as one step"),
+        QT_TRANSLATE_NOOP("dzconsole", "run the collected group as one step, all or nothing"),
+        QT_TRANSLATE_NOOP("dzconsole", "drop the open group; none of its lines runs"),
+        QT_TRANSLATE_NOOP("dzconsole", "list the opened objects"),
+        QT_TRANSLATE_NOOP("dzconsole", "list the processes"),
+        QT_TRANSLATE_NOOP(
+                "dzconsole",
+                "write the applied steps' lines, oldest first, as a script that repeats them"),
+        QT_TRANSLATE_NOOP("dzconsole", "list the directives"),
+        QT_TRANSLATE_NOOP("dzconsole", "quit, as exit does")};
 
 QString quoted(const QString &text)
 {
@@ -347,7 +352,7 @@ void dzConsoleSession::runDirective(const QString &line)
         for (int i = 0; i < s_directives.size(); ++i)
             text += QStringLiteral("  %1  %2\n")
                             .arg(s_directives.at(i), -12)
-                            .arg(QLatin1String(s_directiveHelp[i]));
+                            .arg(QCoreApplication::translate("dzconsole", s_directiveHelp[i]));
         m_observer->print(text);
     } else if (name == QLatin1String("\\q") && words.size() == 1) {
         m_quit = true;
@@ -470,7 +475,8 @@ void dzConsoleSession::printTable(const QMap<QString, QString> &table, bool with
                 + QLatin1Char('\n');
     }
     if (withDirectives)
-        text += QStringLiteral("Directives: ") + s_directives.join(QStringLiteral(", "))
+        text += QCoreApplication::translate("dzconsole", "Directives: %1")
+                        .arg(s_directives.join(QStringLiteral(", ")))
                 + QLatin1Char('\n');
     m_observer->print(text);
 }

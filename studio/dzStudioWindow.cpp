@@ -478,9 +478,9 @@ dzUnitSystemTable dzStudioWindow::sampleUnitSystems()
             {4, QStringLiteral("in, lbf s²/in, s")},
     };
     return {
-            {2, QStringLiteral("2D, plane"), units},
-            {3, QStringLiteral("3D, solid"), units},
-            {1, QStringLiteral("1D, beam"), units.mid(0, 2)},
+            {2, tr("2D, plane"), units},
+            {3, tr("3D, solid"), units},
+            {1, tr("1D, beam"), units.mid(0, 2)},
     };
 }
 

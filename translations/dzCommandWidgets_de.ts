@@ -4,8 +4,12 @@
 <context>
     <name>dzWidgets::dzCommandLine</name>
     <message>
-        <source>Type a command, such as help, and press Enter</source>
-        <translation>Einen Befehl wie help eingeben und Enter drücken</translation>
+        <source>Type a command line and press Enter</source>
+        <translation>Eine Befehlszeile eingeben und Enter drücken</translation>
+    </message>
+    <message>
+        <source>Type a command, such as %1, and press Enter</source>
+        <translation>Einen Befehl wie %1 eingeben und Enter drücken</translation>
     </message>
 </context>
 <context>
@@ -36,13 +40,6 @@
     </message>
 </context>
 <context>
-    <name>dzWidgets::dzHistoryView</name>
-    <message>
-        <source>(start)</source>
-        <translation>(Anfang)</translation>
-    </message>
-</context>
-<context>
     <name>dzWidgets::dzMessageLog</name>
     <message>
         <source>Show or hide the messages of kind %1</source>
@@ -56,16 +53,47 @@
         <source>Remove every entry from the log</source>
         <translation>Alle Einträge aus dem Protokoll entfernen</translation>
     </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>dzWidgets::dzMessageLogView</name>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>&amp;Alles auswählen</translation>
+    </message>
 </context>
 <context>
     <name>dzWidgets::dzUndoActions</name>
     <message>
-        <source>Undo</source>
-        <translation>Rückgängig</translation>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
     </message>
     <message>
-        <source>Redo</source>
-        <translation>Wiederholen</translation>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>&amp;Rückgängig %1</translation>
+    </message>
+    <message>
+        <source>&amp;Redo %1</source>
+        <translation>&amp;Wiederholen %1</translation>
     </message>
 </context>
 <context>

@@ -426,9 +426,12 @@ dzMessageLog::dzMessageLog(QWidget *parent)
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(2);
     const e_MessageType kinds[3] = {Information, Warning, Error};
+    // The names of messageTypeString(), shown in the user's language; copied text keeps them.
+    const char *const names[3] = {QT_TR_NOOP("Information"), QT_TR_NOOP("Warning"),
+                                  QT_TR_NOOP("Error")};
     for (int i = 0; i < 3; ++i) {
         auto *button = new QToolButton(this);
-        button->setText(QString::fromLatin1(messageTypeString(kinds[i])));
+        button->setText(tr(names[i]));
         button->setIcon(kindIcon(style(), kinds[i]));
         button->setIconSize(QSize(s_iconSize, s_iconSize));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

@@ -22,6 +22,8 @@ expect "dzconsole --help" "Jede Zeile vor ihrer Ausgabe anzeigen." "$("$console"
 expect "dzconsole --help (Qt's own texts)" "Zeigt Versionsinformation an." "$("$console" --help)"
 expect "help" "Das angegebene Projekt wird geöffnet." \
     "$(echo help | "$console")"
+expect "help, the directives" "Direktiven: \\undo [n]" "$(echo help | "$console")"
+expect "\\?" "\\abort        die offene Gruppe verwerfen" "$(printf '%s\n' '\?' | "$console")"
 expect "a missing working folder" "den Arbeitsordner \"/no/such/folder\" gibt es nicht" \
     "$("$console" --workdir /no/such/folder 2>&1)"
 expect "dzstudio --help" "Rückgängig und Wiederholen im Menü Bearbeiten" "$("$studio" --help 2>&1)"
@@ -31,4 +33,5 @@ expect "dzstudio, a missing working folder" "den Arbeitsordner \"/no/such/folder
 export LANG=C.UTF-8
 expect "help under C" "The passed project will be opened." \
     "$(echo help | "$console")"
+expect "\\? under C" "\\abort        drop the open group" "$(printf '%s\n' '\?' | "$console")"
 exit $failures

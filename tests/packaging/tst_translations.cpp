@@ -7,6 +7,8 @@
 
 #include <dzCommandLine.h>
 #include <dzHelpDialog.h>
+#include <dzHistoryModel.h>
+#include <dzMessageLog.h>
 #include <dzUndoActions.h>
 #include <dzVocabulary.h>
 
@@ -18,6 +20,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace dzCommand;
@@ -45,11 +48,12 @@ void tst_Translations::initTestCase()
     QCOMPARE(QLocale().language(), QLocale::German);
     const QStringList found = dzTranslations::install(
             {QStringLiteral("dzCommandCORE"), QStringLiteral("dzCommandWidgets"),
-             QStringLiteral("dzstudio"), QStringLiteral("no-such-catalogue")},
+             QStringLiteral("dzCommandModels"), QStringLiteral("dzstudio"),
+             QStringLiteral("no-such-catalogue")},
             QStringLiteral(DZ_QM_DIR));
     QCOMPARE(found,
              QStringList({QStringLiteral("dzCommandCORE"), QStringLiteral("dzCommandWidgets"),
-                          QStringLiteral("dzstudio")}));
+                          QStringLiteral("dzCommandModels"), QStringLiteral("dzstudio")}));
     QVERIFY(m_folder.isValid());
 }
 
@@ -103,6 +107,12 @@ void tst_Translations::studioWindow()
     QCOMPARE(docks.join(QLatin1Char(' ')), QStringLiteral("Arbeitsbereich Verlauf"));
     QCOMPARE(window.commandLine()->placeholderText(),
              QStringLiteral("Einen Befehl wie help eingeben und Enter drücken"));
+    QStringList kinds;
+    for (e_MessageType kind : {Information, Warning, Error})
+        kinds.append(window.messageLog()->filterButton(kind)->text());
+    QCOMPARE(kinds.join(QLatin1Char(' ')), QStringLiteral("Information Warnung Fehler"));
+    const QAbstractItemModel *history = window.historyView()->historyModel();
+    QCOMPARE(history->index(0, 0).data().toString(), QStringLiteral("(Anfang)"));
 
     for (const char *line : {"open geometry modelle/halter.stp (3,2)", "start lauf-1",
                              "wait lauf-1", "writeinput lauf-1"}) {
@@ -110,10 +120,10 @@ void tst_Translations::studioWindow()
         QTest::keyClick(window.commandLine(), Qt::Key_Return);
     }
     QCOMPARE(window.undoActions()->undoAction()->text(),
-             QStringLiteral("Rückgängig writeinput lauf-1"));
+             QStringLiteral("&Rückgängig writeinput lauf-1"));
     window.undoActions()->undoAction()->trigger();
     QCOMPARE(window.undoActions()->redoAction()->text(),
-             QStringLiteral("Wiederholen writeinput lauf-1"));
+             QStringLiteral("&Wiederholen writeinput lauf-1"));
 
     QTest::keyClicks(window.commandLine(), QLatin1String("help open"));
     QTest::keyClick(window.commandLine(), Qt::Key_Return);
