@@ -1,7 +1,9 @@
-// The tokenizer and parse beside the floor: a lexer that re2c generates for the same standard
-// descriptions and words, producing the same tokens. Also the cost of custom descriptions and of
-// a type word with regular-expression characters on long lines, allocations per parse and the
-// memory for a 10 MB line. Prints the library/floor table at the end.
+// The tokenizer and parse beside two floors, both a lexer that re2c generates for the same standard
+// descriptions and words: the floor builds the same tokens (a QRegExp and a text each, made as
+// cheaply as a token allows), the plain floor hands out the same kinds, offsets and texts
+// without a QRegExp per token. Also the cost of custom descriptions and of a type word with
+// regular-expression characters on long lines, allocations per parse and the memory for a 10 MB
+// line. Prints the library/floor/plain table at the end.
 //   bench_tokenizer [--benchmark_filter=REGEX]
 
 #include "dzFloorLexer.h"
@@ -12,9 +14,11 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 using namespace dzCommand;
 using dzFloor::dzFloorLexer;
@@ -94,6 +98,17 @@ void tokenizeFloor(benchmark::State &state, QString line)
     state.counters["chars"] = line.size();
 }
 
+void tokenizePlain(benchmark::State &state, QString line)
+{
+    const dzFloorLexer floor(dzTokenizerTestAccess::descriptions(dzTest::applicationParser()));
+    QString status;
+    for (auto _ : state) {
+        QVector<dzFloorLexer::PlainToken> fresh;
+        benchmark::DoNotOptimize(floor.tokenizePlain(line, fresh, status));
+    }
+    state.counters["chars"] = line.size();
+}
+
 // The command a converter builds in the parse runs: as small as a command gets.
 class BenchCommand : public dzCommandAble
 {
@@ -167,6 +182,32 @@ void parseFloor(benchmark::State &state, QString line)
     state.counters["blocks"] = counts.blocks;
 }
 
+// The plain floor of a parse: the plain tokens, the same look-up, a command of the same size.
+void parsePlain(benchmark::State &state, QString line)
+{
+    dzCommandParser parser = benchParser();
+    const dzFloorLexer floor(dzTokenizerTestAccess::descriptions(parser));
+    QHash<QString, int> kinds;
+    for (int kind = Exit; kind <= WriteInput; ++kind) {
+        for (const QString &word : commandNames(e_CommandType(kind)))
+            kinds.insert(word, kind);
+    }
+    auto once = [&]() {
+        QVector<dzFloorLexer::PlainToken> tokens;
+        QString status;
+        if (floor.tokenizePlain(line, tokens, status) && !tokens.isEmpty()
+            && kinds.value(tokens.first().text, -1) >= 0)
+            delete new BenchCommand;
+    };
+    for (auto _ : state)
+        once();
+    dzHeap::start();
+    once();
+    const dzHeap::Counts counts = dzHeap::stop();
+    state.counters["news"] = counts.news;
+    state.counters["blocks"] = counts.blocks;
+}
+
 void tokenizeCustom(benchmark::State &state, int customs, bool dotted)
 {
     dzCommandParser parser = customParser(customs, dotted);
@@ -182,10 +223,33 @@ void tokenizeCustom(benchmark::State &state, int customs, bool dotted)
                                                            | benchmark::Counter::kInvert);
 }
 
-// Peak heap while a 10 MB line is tokenized, over the line's own size (UTF-16).
-void memoryOfLongLine(benchmark::State &state, QString line, bool library)
+// A custom description of a shape that could reach far (the whole rest of a line, a look-ahead,
+// word boundaries, a case-insensitive word) on a line of one piece repeated.
+void tokenizeShape(benchmark::State &state, QString pattern, bool caseInsensitive, bool minimal,
+                   QString piece)
 {
-    dzCommandParser parser = dzTest::applicationParser();
+    dzCommandParser parser;
+    QRegExp regexp(pattern, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    regexp.setMinimal(minimal);
+    dzTokenizerTestAccess::prepend(parser, TypeWord, regexp);
+    QString line;
+    while (line.size() < state.range(0))
+        line += piece;
+    QString status;
+    for (auto _ : state) {
+        QList<dzToken> fresh;
+        benchmark::DoNotOptimize(dzTokenizerTestAccess::tokenize(parser, line, fresh, status));
+    }
+    state.counters["ns/char"] = benchmark::Counter(double(line.size()),
+                                                   benchmark::Counter::kIsIterationInvariantRate
+                                                           | benchmark::Counter::kInvert);
+}
+
+// Peak heap while a 10 MB line is tokenized, over the line's own size (UTF-16); with customs, the
+// first custom patterns in front of the application's descriptions.
+void memoryOfLongLine(benchmark::State &state, QString line, bool library, int customs)
+{
+    dzCommandParser parser = customParser(customs, false);
     const dzFloorLexer floor(dzTokenizerTestAccess::descriptions(parser));
     QList<dzToken> warm;
     QString status;
@@ -206,8 +270,58 @@ void memoryOfLongLine(benchmark::State &state, QString line, bool library)
     state.counters["peak/size"] = ratio;
 }
 
-// Each line's tokens from the library and from the floor, before anything is timed.
-bool checkFloor(const QList<QString> &lines)
+// Peak heap for a 10 MB line of one piece repeated, with a description whose match could reach
+// the end of the line from every token, over the line's own size.
+void memoryOfShape(benchmark::State &state, QString pattern, QString piece)
+{
+    dzCommandParser parser;
+    dzTokenizerTestAccess::prepend(parser, TypeWord, QRegExp(pattern));
+    QString line;
+    while (line.size() < 10 * 1000 * 1000)
+        line += piece;
+    QString status;
+    double ratio = 0;
+    for (auto _ : state) {
+        QList<dzToken> tokens;
+        dzHeap::start();
+        if (!dzTokenizerTestAccess::tokenize(parser, line, tokens, status))
+            state.SkipWithError("the line did not tokenize");
+        const dzHeap::Counts counts = dzHeap::stop();
+        ratio = double(counts.peak) / double(line.size() * 2);
+        state.counters["tokens"] = tokens.size();
+        state.counters["peak MB"] = double(counts.peak) / 1e6;
+    }
+    state.counters["peak/size"] = ratio;
+}
+
+// Random lines of the words, quotes, numbers, paths and odd characters that the rules know.
+QList<QString> randomLines(int count)
+{
+    static const char *const pieces[] = {
+            "open", "read", "project", "geometry", "(2,3)", "(12,1)", "C:/", "a", "b.stp",
+            "\"",   " ",    "  ",      "1.5e3",    "-2",    "+.5",    "12",  "e", "x_y-z",
+            "/",    "\\",   "\t",      ",",        "(",     ")",      ":",   ".", "wait"};
+    const QString odd = QString::fromUtf8("é́ЖØ%#");
+    std::mt19937 engine(20261224);
+    auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine); };
+    QList<QString> lines;
+    for (int i = 0; i < count; ++i) {
+        QString line;
+        const int parts = below(12);
+        for (int p = 0; p < parts; ++p) {
+            if (below(10) == 0)
+                line += odd.at(below(odd.size()));
+            else
+                line += QString::fromLatin1(pieces[below(int(sizeof(pieces) / sizeof(*pieces)))]);
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+// Each line's result from the library and from both floors, before anything is timed: the same
+// outcome, status and tokens, and the plain tokens' offsets pointing at their texts.
+bool checkFloors(const QList<QString> &lines, bool mustSplit)
 {
     dzCommandParser parser = dzTest::applicationParser();
     const dzFloorLexer floor(dzTokenizerTestAccess::descriptions(parser));
@@ -218,13 +332,23 @@ bool checkFloor(const QList<QString> &lines)
     for (const QString &line : lines) {
         QList<dzToken> a;
         QList<dzToken> b;
+        QVector<dzFloorLexer::PlainToken> c;
         QString statusA;
         QString statusB;
+        QString statusC;
         const bool okA = dzTokenizerTestAccess::tokenize(parser, line, a, statusA);
         const bool okB = floor.tokenize(line, b, statusB);
-        if (okA != okB || statusA != statusB || !sameTokens(a, b) || !okA) {
-            std::fprintf(stderr, "library and floor differ on a line of %d chars\n",
-                         int(line.size()));
+        const bool okC = floor.tokenizePlain(line, c, statusC);
+        bool same = okA == okB && okA == okC && statusA == statusB && statusA == statusC
+                && sameTokens(a, b) && a.size() == c.size() && (okA || !mustSplit);
+        const QString working = dzTest::referenceEscape(line.trimmed());
+        for (int i = 0; same && i < c.size(); ++i) {
+            same = c.at(i).type == a.at(i).type && c.at(i).text == a.at(i).text
+                    && QStringView(working).mid(c.at(i).offset, c.at(i).text.size())
+                            == c.at(i).text;
+        }
+        if (!same) {
+            std::fprintf(stderr, "library and floors differ on «%s»\n", qPrintable(line));
             return false;
         }
     }
@@ -238,30 +362,42 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions, the median of each case stands for it.
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_seconds[QString::fromStdString(run.benchmark_name())] = run.GetAdjustedRealTime();
+            const QString name = QString::fromStdString(run.run_name.str());
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration && !m_medians.contains(name))
+                m_seconds[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_medians.insert(name);
+                m_seconds[name] = run.GetAdjustedCPUTime();
+            }
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-28s %14s %14s %8s\n", "case", "library", "floor", "ratio");
+        std::printf("\n%-22s %12s %12s %12s %13s %13s\n", "case", "library", "floor", "plain",
+                    "lib/floor", "lib/plain");
         for (auto it = m_seconds.cbegin(); it != m_seconds.cend(); ++it) {
             if (!it.key().startsWith(QLatin1String("library/")))
                 continue;
             const QString name = it.key().mid(8);
-            const QString floor = QStringLiteral("floor/") + name;
+            const double floor = m_seconds.value(QStringLiteral("floor/") + name);
+            const double plain = m_seconds.value(QStringLiteral("plain/") + name);
             // Memory is in the counters of its runs, not in a time.
-            if (!m_seconds.contains(floor) || name.startsWith(QLatin1String("memory")))
+            if (floor <= 0 || name.startsWith(QLatin1String("memory")))
                 continue;
-            std::printf("%-28s %11.0f ns %11.0f ns %7.2fx\n", qPrintable(name), it.value(),
-                        m_seconds.value(floor), it.value() / m_seconds.value(floor));
+            std::printf("%-22s %9.0f ns %9.0f ns %9.0f ns %12.2fx %12.2fx\n", qPrintable(name),
+                        it.value(), floor, plain, it.value() / floor,
+                        plain > 0 ? it.value() / plain : 0.0);
         }
     }
 
 private:
     QMap<QString, double> m_seconds;
+    QSet<QString> m_medians;
 };
 
 } // namespace
@@ -273,7 +409,8 @@ int main(int argc, char **argv)
     const QString tokens1k = tokensLine(1000);
     const QString tokens10k = tokensLine(10000);
     const QString huge = tokensLine(10 * 1000 * 1000);
-    if (!checkFloor({s_typical, path1k, path10k, tokens1k, tokens10k, huge}))
+    if (!checkFloors({s_typical, path1k, path10k, tokens1k, tokens10k, huge}, true)
+        || !checkFloors(randomLines(100000), false))
         return 1;
 
     struct Case
@@ -291,13 +428,34 @@ int main(int argc, char **argv)
                                      c.line);
         benchmark::RegisterBenchmark((std::string("floor/") + c.name).c_str(), tokenizeFloor,
                                      c.line);
+        benchmark::RegisterBenchmark((std::string("plain/") + c.name).c_str(), tokenizePlain,
+                                     c.line);
     }
     benchmark::RegisterBenchmark("library/parse typical", parseLibrary, s_typical);
     benchmark::RegisterBenchmark("floor/parse typical", parseFloor, s_typical);
-    benchmark::RegisterBenchmark("library/memory 10 MB line", memoryOfLongLine, huge, true)
+    benchmark::RegisterBenchmark("plain/parse typical", parsePlain, s_typical);
+    benchmark::RegisterBenchmark("library/memory 10 MB line", memoryOfLongLine, huge, true, 0)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("floor/memory 10 MB line", memoryOfLongLine, huge, false)
+    benchmark::RegisterBenchmark("floor/memory 10 MB line", memoryOfLongLine, huge, false, 0)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("library/memory 10 MB line, 1 custom", memoryOfLongLine, huge,
+                                 true, 1)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("library/memory 10 MB line, 10 customs", memoryOfLongLine, huge,
+                                 true, 10)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+
+    // The same line with a word in place of the description: what its tokens alone take.
+    benchmark::RegisterBenchmark("library/memory 10 MB line, aa, a word", memoryOfShape,
+                                 QStringLiteral("^zz$"), QStringLiteral("aa "))
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("library/memory 10 MB line, aa, a.*b", memoryOfShape,
+                                 QStringLiteral("a.*b"), QStringLiteral("aa "))
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
 
@@ -313,6 +471,30 @@ int main(int argc, char **argv)
     auto *dotted = benchmark::RegisterBenchmark("type word my.type", tokenizeCustom, 0, true);
     for (int64_t length : lengths)
         dotted->Arg(length);
+
+    struct Shape
+    {
+        const char *name;
+        const char *pattern;
+        bool caseInsensitive;
+        bool minimal;
+        const char *piece;
+    };
+    for (const Shape &shape :
+         {Shape {"shape a.*b", "a.*b", false, false, "aa "},
+          Shape {"shape minimal a.*b", "a.*b", false, true, "aa "},
+          Shape {"shape a(?=b)", "a(?=b)", false, false, "aa "},
+          Shape {"shape a+(?!b)", "a+(?!b)", false, false, "aa "},
+          Shape {"shape \\ba+\\b", "\\ba+\\b", false, false, "aa "},
+          Shape {"shape ^project$ any case", "^project$", true, false, "PROJECT Project "}}) {
+        benchmark::RegisterBenchmark(shape.name, tokenizeShape, QString::fromLatin1(shape.pattern),
+                                     shape.caseInsensitive, shape.minimal,
+                                     QString::fromLatin1(shape.piece))
+                ->Arg(1000)
+                ->Arg(10000)
+                ->Arg(100000)
+                ->Unit(benchmark::kMicrosecond);
+    }
 
     int count = argc;
     benchmark::Initialize(&count, argv);

@@ -1,6 +1,7 @@
 // The processor's history beside Qt's QUndoStack, both holding trivial commands: pushing with and
-// without an undo limit, undoing and redoing one step at a time, setIndex across the whole
-// history, deleting a full history, and the heap each held command keeps alive. Prints a table of
+// without an undo limit, pushing commands that merge into one step, pushing in groups of ten,
+// undoing and redoing one step at a time, setIndex across the whole history, clearing and
+// deleting a full history, and the heap each held command keeps alive. Prints a table of
 // both times per step and their ratio at the end.
 //   bench_undo [--benchmark_filter=REGEX] [--commands=N]   (N defaults to 1,000,000)
 
@@ -98,6 +99,37 @@ private:
     long *m_value;
 };
 
+// Adds up into the step before it.
+class MergingCommand : public TrivialCommand, public dzMergeAble
+{
+public:
+    using TrivialCommand::TrivialCommand;
+    int mergeId() const override { return 1; }
+    bool mergeWith(const dzCommandAble *) override
+    {
+        ++m_merged;
+        return true;
+    }
+
+private:
+    int m_merged = 0;
+};
+
+class MergingUndoCommand : public TrivialUndoCommand
+{
+public:
+    using TrivialUndoCommand::TrivialUndoCommand;
+    int id() const override { return 1; }
+    bool mergeWith(const QUndoCommand *) override
+    {
+        ++m_merged;
+        return true;
+    }
+
+private:
+    int m_merged = 0;
+};
+
 // The same operations on either history.
 struct ProcessorSide
 {
@@ -111,6 +143,13 @@ struct ProcessorSide
     static void redo(History &history) { history.redoLast(1); }
     static void setIndex(History &history, int index) { history.setIndex(index); }
     static int count(const History &history) { return history.count(); }
+    static void clear(History &history) { history.clear(); }
+    static void pushMerging(History &history, long *value)
+    {
+        history.execute(new MergingCommand(value), true);
+    }
+    static void beginGroup(History &history) { history.beginGroup(QStringLiteral("group")); }
+    static void endGroup(History &history) { history.endGroup(); }
 };
 
 struct QtSide
@@ -122,6 +161,13 @@ struct QtSide
     static void redo(History &history) { history.redo(); }
     static void setIndex(History &history, int index) { history.setIndex(index); }
     static int count(const History &history) { return history.count(); }
+    static void clear(History &history) { history.clear(); }
+    static void pushMerging(History &history, long *value)
+    {
+        history.push(new MergingUndoCommand(value));
+    }
+    static void beginGroup(History &history) { history.beginMacro(QStringLiteral("group")); }
+    static void endGroup(History &history) { history.endMacro(); }
 };
 
 template<typename Side>
@@ -139,8 +185,10 @@ void setSteps(benchmark::State &state, int steps)
     state.counters["steps"] = steps;
 }
 
-template<typename Side>
-void push(benchmark::State &state, int limit)
+// Times pushes(history, value) into a new history of the given undo limit; making and deleting
+// the history is left out.
+template<typename Side, typename Pushes>
+void timePushes(benchmark::State &state, int limit, Pushes pushes)
 {
     long value = 0;
     for (auto _ : state) {
@@ -148,13 +196,62 @@ void push(benchmark::State &state, int limit)
         auto history = std::make_unique<typename Side::History>();
         Side::setLimit(*history, limit);
         state.ResumeTiming();
-        for (int i = 0; i < s_commands; ++i)
-            Side::push(*history, &value);
+        pushes(*history, &value);
         state.PauseTiming();
         history.reset();
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(value);
+    setSteps(state, s_commands);
+}
+
+template<typename Side>
+void push(benchmark::State &state, int limit)
+{
+    timePushes<Side>(state, limit, [](typename Side::History &history, long *value) {
+        for (int i = 0; i < s_commands; ++i)
+            Side::push(history, value);
+    });
+}
+
+// Every command after the first merges into the one step.
+template<typename Side>
+void pushMerging(benchmark::State &state)
+{
+    timePushes<Side>(state, 0, [](typename Side::History &history, long *value) {
+        for (int i = 0; i < s_commands; ++i)
+            Side::pushMerging(history, value);
+    });
+}
+
+// Ten commands to a group, each group one step.
+template<typename Side>
+void pushGrouped(benchmark::State &state)
+{
+    timePushes<Side>(state, 0, [](typename Side::History &history, long *value) {
+        const int groupSize = 10;
+        for (int i = 0; i < s_commands; i += groupSize) {
+            Side::beginGroup(history);
+            for (int j = 0; j < groupSize; ++j)
+                Side::push(history, value);
+            Side::endGroup(history);
+        }
+    });
+}
+
+template<typename Side>
+void clear(benchmark::State &state)
+{
+    long value = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto history = fullHistory<Side>(&value);
+        state.ResumeTiming();
+        Side::clear(*history);
+        state.PauseTiming();
+        history.reset();
+        state.ResumeTiming();
+    }
     setSteps(state, s_commands);
 }
 
@@ -253,9 +350,12 @@ void registerAll()
     for (int limit : {10, 100, 1000, 10000, 100000})
         add("push, limit " + std::to_string(limit), push<QtSide>, push<ProcessorSide>, limit);
     add("push, no limit", push<QtSide>, push<ProcessorSide>, 0);
+    add("push, merged", pushMerging<QtSide>, pushMerging<ProcessorSide>);
+    add("push, groups of 10", pushGrouped<QtSide>, pushGrouped<ProcessorSide>);
     add("undo one at a time", undo<QtSide>, undo<ProcessorSide>);
     add("redo one at a time", redo<QtSide>, redo<ProcessorSide>);
     add("setIndex across", setIndex<QtSide>, setIndex<ProcessorSide>);
+    add("clear full history", clear<QtSide>, clear<ProcessorSide>);
     add("delete full history", destroy<QtSide>, destroy<ProcessorSide>);
     benchmark::RegisterBenchmark("QUndoStack/heap", heap<QtSide>)->Iterations(1);
     benchmark::RegisterBenchmark("processor/heap", heap<ProcessorSide>)->Iterations(1);

@@ -2,6 +2,7 @@
 #define DZFLOORLEXER_H
 
 #include <dzToken.h>
+#include <dzTokenizer_p.h>
 
 #include <QList>
 #include <QStringList>
@@ -22,6 +23,15 @@ public:
 
     bool valid() const { return m_valid; }
     bool tokenize(const QString &line, QList<dzParser::dzToken> &tokens, QString &status) const;
+    // The plain floor: the same split, handing out kinds, offsets into the working text and
+    // texts, without a QRegExp per token.
+    struct PlainToken
+    {
+        dzCommand::e_TokenType type;
+        int offset;
+        QString text;
+    };
+    bool tokenizePlain(const QString &line, QVector<PlainToken> &tokens, QString &status) const;
     // Whether a tokenizer's result for line (its return value, tokens and status) is the one this
     // lexer gives, without building tokens of its own.
     bool agrees(const QString &line, bool ok, const QList<dzParser::dzToken> &tokens,
@@ -31,12 +41,14 @@ public:
     static QStringList words();
 
 private:
-    // Splits line, calling take(rule, text, length) for each token; false at the first piece
-    // that no rule matches, with the syntax-error status in status.
+    // Splits line, then calls take(working, index, count, rule, offset, length) for each piece
+    // of the working text; false at the first piece that no rule matches,
+    // with the syntax-error status in status (the pieces before it are still taken).
     template<typename Take>
     bool split(const QString &line, QString &status, Take take) const;
 
     QVector<dzParser::dzToken> m_prototypes; // one per rule
+    QVector<dzParser::dzTokenMaker> m_makers; // one per rule
     QStringList m_texts; // the text of each word rule, shared by its tokens
     bool m_valid = true;
 };

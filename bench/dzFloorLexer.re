@@ -2,6 +2,8 @@
 
 #include "dzFloorLexer.h"
 
+#include <QVarLengthArray>
+
 namespace dzFloor {
 
 namespace {
@@ -123,6 +125,8 @@ dzFloorLexer::dzFloorLexer(const QList<dzParser::dzToken> &descriptions)
         }
         m_valid = m_valid && found;
     }
+    for (const dzParser::dzToken &prototype : qAsConst(m_prototypes))
+        m_makers.append(dzParser::dzTokenMaker(prototype));
 }
 
 template<typename Take>
@@ -173,48 +177,97 @@ bool dzFloorLexer::split(const QString &line, QString &status, Take take) const
     int trimmedEnd = end;
     while (trimmedEnd > 0 && isSpace(text[trimmedEnd - 1]))
         --trimmedEnd;
+    struct Piece
+    {
+        int rule;
+        int pos;
+        int length;
+    };
+    QVarLengthArray<Piece, 16> pieces;
     int pos = 0;
     int counter = 0;
+    bool ok = true;
     while (pos < end) {
         int rule = -1;
         const int length = lexOne(text + pos, text + end, &rule);
         if (length == 0) {
-            QString marked = line;
-            const int at = counter - 1;
-            if (at >= 0) {
-                if (at > marked.size())
-                    marked.append(QString(at - marked.size(), QLatin1Char(' ')));
-                marked.insert(at, QLatin1String(" <!>"));
-            }
-            status = QStringLiteral("syntax error:\n  ") + marked;
-            return false;
+            ok = false;
+            break;
         }
         counter += length + 1;
-        if (!take(rule, text + pos, length))
-            return false;
+        pieces.append(Piece {rule, pos, length});
         pos += length;
         while (pos < trimmedEnd && isSpace(text[pos]))
             ++pos;
         end = trimmedEnd;
     }
+    const int count = int(pieces.size());
+    for (int i = 0; i < count; ++i) {
+        if (!take(working, i, count, pieces[i].rule, pieces[i].pos, pieces[i].length))
+            return false;
+    }
+    if (!ok) {
+        QString marked = line;
+        const int at = counter - 1;
+        if (at >= 0) {
+            if (at > marked.size())
+                marked.append(QString(at - marked.size(), QLatin1Char(' ')));
+            marked.insert(at, QLatin1String(" <!>"));
+        }
+        status = QStringLiteral("syntax error:\n  ") + marked;
+        return false;
+    }
     status = QStringLiteral("ok");
     return true;
 }
 
+namespace {
+
+// The text of a non-word token, as the library makes it: the working text itself when the
+// token is all of it or the last token and the working text would hold little more.
+QString pieceText(QString &working, bool last, int pos, int length)
+{
+    if (length == working.size())
+        return working;
+    if (last && working.isDetached() && working.size() - length <= qMax(length, 64)) {
+        working.truncate(pos + length);
+        working.remove(0, pos);
+        return working;
+    }
+    return QString(working.constData() + pos, length);
+}
+
+} // namespace
+
 bool dzFloorLexer::tokenize(const QString &line, QList<dzParser::dzToken> &tokens,
                             QString &status) const
 {
-    return split(line, status, [&](int rule, const QChar *text, int length) {
-        tokens.append(m_prototypes.at(rule));
-        dzParser::dzToken &token = tokens.last();
-        token.text = rule < s_wordCount ? m_texts.at(rule) : QString(text, length);
-        // As the library does: the token keeps its pattern, not the match state of a copy.
-        const Qt::CaseSensitivity cs = token.regexp.caseSensitivity();
-        token.regexp.setCaseSensitivity(cs == Qt::CaseSensitive ? Qt::CaseInsensitive
-                                                                : Qt::CaseSensitive);
-        token.regexp.setCaseSensitivity(cs);
-        return true;
-    });
+    return split(line, status,
+                 [&](QString &working, int index, int count, int rule, int pos, int length) {
+                     if (index == 0)
+                         tokens.reserve(tokens.size() + count);
+                     m_makers.at(rule).appendTo(
+                             tokens, rule < s_wordCount
+                                             ? m_texts.at(rule)
+                                             : pieceText(working, index + 1 == count, pos, length));
+                     return true;
+                 });
+}
+
+bool dzFloorLexer::tokenizePlain(const QString &line, QVector<PlainToken> &tokens,
+                                 QString &status) const
+{
+    return split(line, status,
+                 [&](QString &working, int index, int count, int rule, int pos, int length) {
+                     if (index == 0)
+                         tokens.reserve(tokens.size() + count);
+                     tokens.append(PlainToken {
+                             m_prototypes.at(rule).type, pos,
+                             rule < s_wordCount ? m_texts.at(rule)
+                                                : pieceText(working, index + 1 == count, pos,
+                                                            length)});
+                     return true;
+                 });
 }
 
 bool dzFloorLexer::agrees(const QString &line, bool ok, const QList<dzParser::dzToken> &tokens,
@@ -223,7 +276,9 @@ bool dzFloorLexer::agrees(const QString &line, bool ok, const QList<dzParser::dz
     int index = 0;
     bool same = true;
     QString own;
-    const bool splitOk = split(line, own, [&](int rule, const QChar *text, int length) {
+    const bool splitOk = split(line, own, [&](QString &working, int, int, int rule, int pos,
+                                              int length) {
+        const QChar *text = working.constData() + pos;
         if (index >= tokens.size()) {
             same = false;
             return false;

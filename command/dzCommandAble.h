@@ -13,20 +13,25 @@ class dzPublisher;
 /// The abstract command. It points to the publisher it reports through and does not own it;
 /// a linked command must not run after its publisher is gone. Each command is used by one
 /// thread at a time.
+///
+/// A command that a processor or a group (dzMacroCommand) holds carries a mark beside its
+/// publisher link, so that both refuse it at once when it is handed in again; a copy of a
+/// command is not marked.
 class DZCOMMANDCORE_EXPORT dzCommandAble
 {
 public:
     /// A command linked to no publisher.
     dzCommandAble();
-    /// A command linked to the same publisher as other.
+    /// A command linked to the same publisher as other, and not held by anyone.
     dzCommandAble(const dzCommandAble &other);
-    /// Links to the publisher of other.
+    /// Links to the publisher of other; whether this command is held does not change.
     dzCommandAble &operator=(const dzCommandAble &other);
     /// Destroys the command; the publisher is left alone.
     virtual ~dzCommandAble();
 
     /// Does the command's work; true when it did and can be undone later, false when it failed
-    /// or has nothing to undo. The flag is the caller's and is passed on unchanged.
+    /// or has nothing to undo. The flag is the caller's and is passed on unchanged. A processor
+    /// redoes a command by calling this again with false: there is no separate redo.
     virtual bool execute(bool flag) = 0;
     /// Reverts what execute did; true when the command has been reverted.
     virtual bool undo() = 0;
@@ -43,7 +48,10 @@ protected:
     dzPublisher *publisher() const;
 
 private:
-    dzPublisher *m_publisher;
+    friend class dzHeldMark;
+    // The publisher's address, and in bit 0 the held mark: a publisher is aligned to more than
+    // a byte, so the bit is free, and the command keeps the one member it always had.
+    quintptr m_link;
 };
 
 } // namespace dzCommand

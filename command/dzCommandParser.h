@@ -30,6 +30,9 @@ public:
 
     /// Adds "^word$" as a TypeWord description; the word is used as a pattern, unescaped.
     void addNewTypeToken(const QString &word);
+    /// Adds a description of kind with pattern in front of the others, as the parser template
+    /// does: the newest description wins ties of match length.
+    void prependTokenDescription(e_TokenType kind, const QRegExp &pattern);
     /// Registers converter for the command words of its kind and takes it over. A null
     /// converter, or one this parser already holds, is ignored.
     void prependCommandConverter(dzParser::dzTokenConverter<e_TokenType> *converter);
@@ -42,14 +45,26 @@ public:
     /// The syntax text of each registered kind, keyed as in getAllHelpInfo().
     QMap<QString, QString> getAllHelpSyntaxInfo();
 
-    /// The words that can complete the last word of line, sorted: command words while no word
-    /// precedes it, plain type words after that, none inside an open double quote.
+    /// The words that can replace the word being typed at the end of line (from
+    /// completionStart(line) on), sorted and without repeats. The parser offers command words
+    /// for the first word and plain type words where the command's syntax takes an object type
+    /// (the word after open or read), none inside an open double quote; a converter that also
+    /// implements dzParser::dzCompletionSource adds its own candidates for the words after its
+    /// command word.
     QStringList completions(const QString &line) const;
+    /// Where the word being typed at the end of line begins: after the last white space outside
+    /// double quotes, or at the opening double quote of a quote still open.
+    static int completionStart(const QString &line);
 
 private:
     DZCOMMANDCORE_NO_EXPORT void initStandardToken();
+    DZCOMMANDCORE_NO_EXPORT const QStringList &typeWordIndex() const;
 
     dzParser::dzCommandParserTemplate<e_TokenType> m_parser;
+    // The plain type words, sorted for prefix search; built when first needed and dropped
+    // whenever a description is added.
+    mutable QStringList m_typeWords;
+    mutable bool m_typeWordsBuilt = false;
 
     friend class dzParser::dzTokenizer;
 };

@@ -1,27 +1,22 @@
 #include "dzCommandProcessor.h"
 
 #include "dzCommandAble.h"
+#include "dzHeldMark_p.h"
 #include "dzHistoryObserverAble.h"
+#include "dzMacroCommand.h"
+#include "dzMergeAble.h"
 
 #include <QList>
 #include <QtGlobal>
 
-#include <algorithm>
+#include <exception>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace dzCommand {
 
 namespace {
-
-// publisher() is protected; a derived class may name it and call it through any command. The
-// held-command check needs nothing else: every command the processor holds is linked to it.
-struct LinkReader : dzCommandAble
-{
-    static dzPublisher *linkOf(const dzCommandAble *command)
-    {
-        return (command->*(&LinkReader::publisher))();
-    }
-};
 
 struct Step
 {
@@ -30,10 +25,16 @@ struct Step
 };
 
 // The steps, oldest first, in one block used as a ring: O(1) at both ends, and walks through
-// the history read memory in order, which a deque's scattered blocks do not.
+// the history read memory in order, which a deque's scattered blocks do not. Only the slots in
+// use hold a Step, so that growing and emptying touch nothing else.
 class StepRing
 {
 public:
+    StepRing() = default;
+    StepRing(const StepRing &) = delete;
+    StepRing &operator=(const StepRing &) = delete;
+    ~StepRing() { destroyAll(m_size); }
+
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     Step &operator[](std::size_t position) { return m_slots[(m_head + position) & m_mask]; }
@@ -46,24 +47,31 @@ public:
 
     void push_back(Step step)
     {
-        if (m_size == m_slots.size())
+        if (m_size == m_capacity)
             grow();
-        (*this)[m_size] = std::move(step);
+        new (&(*this)[m_size]) Step(std::move(step));
         ++m_size;
     }
-    // The slot gives up its text too, so that a dropped step holds no memory.
     void pop_front()
     {
-        front() = Step();
+        front().~Step();
         m_head = (m_head + 1) & m_mask;
         --m_size;
         releaseIfEmpty();
     }
     void pop_back()
     {
-        back() = Step();
+        back().~Step();
         --m_size;
         releaseIfEmpty();
+    }
+    void swap(StepRing &other)
+    {
+        std::swap(m_slots, other.m_slots);
+        std::swap(m_capacity, other.m_capacity);
+        std::swap(m_mask, other.m_mask);
+        std::swap(m_head, other.m_head);
+        std::swap(m_size, other.m_size);
     }
     void erase(std::size_t position)
     {
@@ -71,27 +79,48 @@ public:
             (*this)[i] = std::move((*this)[i + 1]);
         pop_back();
     }
+    // Destroys every step in one pass, the first applied ones oldest first, then the rest
+    // newest first (the order of the two stacks), and frees the block.
+    void destroyAll(std::size_t applied)
+    {
+        for (std::size_t position = 0; position < applied; ++position)
+            (*this)[position].~Step();
+        for (std::size_t position = m_size; position > applied; --position)
+            (*this)[position - 1].~Step();
+        m_size = 0;
+        releaseIfEmpty();
+    }
 
 private:
     void grow()
     {
-        std::vector<Step> larger(m_slots.empty() ? 16 : 2 * m_slots.size());
-        for (std::size_t i = 0; i < m_size; ++i)
-            larger[i] = std::move((*this)[i]);
-        m_slots.swap(larger);
-        m_mask = m_slots.size() - 1;
+        const std::size_t capacity = m_capacity == 0 ? 16 : 2 * m_capacity;
+        Step *larger = std::allocator<Step>().allocate(capacity);
+        for (std::size_t i = 0; i < m_size; ++i) {
+            Step &step = (*this)[i];
+            new (&larger[i]) Step(std::move(step));
+            step.~Step();
+        }
+        if (m_slots)
+            std::allocator<Step>().deallocate(m_slots, m_capacity);
+        m_slots = larger;
+        m_capacity = capacity;
+        m_mask = capacity - 1;
         m_head = 0;
     }
     void releaseIfEmpty()
     {
-        if (m_size == 0) {
-            std::vector<Step>().swap(m_slots);
+        if (m_size == 0 && m_slots) {
+            std::allocator<Step>().deallocate(m_slots, m_capacity);
+            m_slots = nullptr;
+            m_capacity = 0;
             m_mask = 0;
             m_head = 0;
         }
     }
 
-    std::vector<Step> m_slots; // a power of two of them
+    Step *m_slots = nullptr; // m_capacity of them, a power of two
+    std::size_t m_capacity = 0;
     std::size_t m_mask = 0;
     std::size_t m_head = 0;
     std::size_t m_size = 0;
@@ -132,19 +161,13 @@ public:
         int &value;
     };
 
-    // A command under its first execution; taken off again when it throws.
-    struct Running
+    struct OpenGroup
     {
-        Running(std::vector<const dzCommandAble *> &running, const dzCommandAble *command)
-            : running(running)
-        {
-            running.push_back(command);
-        }
-        ~Running() { running.pop_back(); }
-        std::vector<const dzCommandAble *> &running;
+        std::unique_ptr<dzMacroCommand> group;
+        QString text;
     };
 
-    bool busy() const { return !running.empty() || stepping || deleting > 0; }
+    bool busy() const { return executing > 0 || stepping || merging > 0 || deleting > 0; }
 
     bool refuseWhileBusy(const char *operation) const
     {
@@ -156,18 +179,33 @@ public:
         return true;
     }
 
-    // A held command is linked to this processor, so only such a command needs a look.
-    bool holds(const dzPublisher *self, const dzCommandAble *command) const
+    bool refuseInGroup(const char *operation) const
     {
-        if (LinkReader::linkOf(command) != self)
-            return false;
-        if (std::find(running.begin(), running.end(), command) != running.end())
+        if (refuseWhileBusy(operation))
             return true;
-        for (std::size_t position = 0; position < steps.size(); ++position) {
-            if (steps[position].command.get() == command)
-                return true;
+        if (groups.empty())
+            return false;
+        qWarning("dzCommandProcessor::%s: ignored while a group is open", operation);
+        return true;
+    }
+
+    // Runs one public operation: observers are told when the outermost one returns, also when a
+    // command threw, and the exception then goes on.
+    template<typename Work>
+    void operate(Work work)
+    {
+        std::exception_ptr thrown;
+        {
+            Counter operation(depth);
+            try {
+                work();
+            } catch (...) {
+                thrown = std::current_exception();
+            }
         }
-        return false;
+        notifyIfChanged();
+        if (thrown)
+            std::rethrow_exception(thrown);
     }
 
     void destroy(std::unique_ptr<dzCommandAble> &command)
@@ -213,18 +251,131 @@ public:
             popBack();
     }
 
+    // The whole history leaves at once, so a destructor that looks at the processor finds it
+    // empty; then the commands go in the order of the two stacks: applied ones oldest first,
+    // open groups outermost first, then the undone ones in the order in which they were undone.
     void deleteAll()
     {
-        while (index > 0)
-            popFront();
-        while (!steps.empty())
-            popBack();
+        StepRing doomed;
+        doomed.swap(steps);
+        std::vector<OpenGroup> doomedGroups;
+        doomedGroups.swap(groups);
+        const std::size_t applied = std::size_t(index);
+        index = 0;
+        if (!doomed.empty() || !doomedGroups.empty())
+            changed = true;
+        Counter counter(deleting);
+        // The open groups follow the applied steps, and none is open while steps are undone.
+        doomed.destroyAll(applied);
+        for (OpenGroup &group : doomedGroups)
+            group.group.reset();
     }
 
-    void push(dzCommandAble *command, const QString &text)
+    // The newest step, or the newest command of the innermost open group; null when there is
+    // none that a new command may merge with.
+    dzCommandAble *mergeTarget() const
     {
-        discardUndone();
-        steps.push_back(Step {std::unique_ptr<dzCommandAble>(command), text});
+        if (!groups.empty()) {
+            const std::vector<dzMacroCommand::Child> &children = groups.back().group->m_children;
+            return children.empty() ? nullptr : children.back().command.get();
+        }
+        if (index == 0 || index == cleanIndex)
+            return nullptr;
+        return steps[std::size_t(index) - 1].command.get();
+    }
+
+    // Drops the merge target, which is the newest step or the newest child of the open group.
+    void dropMergeTarget(std::unique_ptr<dzCommandAble> &doomed)
+    {
+        if (!groups.empty()) {
+            std::vector<dzMacroCommand::Child> &children = groups.back().group->m_children;
+            doomed = std::move(children.back().command);
+            children.pop_back();
+            return;
+        }
+        doomed = std::move(steps.back().command);
+        steps.pop_back();
+        --index;
+        if (cleanIndex > index)
+            cleanIndex = -1;
+        changed = true;
+    }
+
+    // Offers the new command to the merge target; true when it was taken in, and the new
+    // command then deleted.
+    bool merge(std::unique_ptr<dzCommandAble> &newer, const QString &text, bool owned)
+    {
+        const auto *newerMerge = dynamic_cast<const dzMergeAble *>(newer.get());
+        if (!newerMerge)
+            return false;
+        dzCommandAble *older = mergeTarget();
+        auto *olderMerge = dynamic_cast<dzMergeAble *>(older);
+        if (!olderMerge)
+            return false;
+        bool merged = false;
+        bool obsolete = false;
+        {
+            Counter counter(merging);
+            try {
+                const int id = newerMerge->mergeId();
+                merged = id >= 0 && olderMerge->mergeId() == id
+                        && olderMerge->mergeWith(newer.get());
+                obsolete = merged && olderMerge->isObsolete();
+            } catch (...) {
+                // The step may hold part of the newer one's work: it cannot be trusted. The newer
+                // one goes back to its caller, as after any throw out of execute().
+                std::unique_ptr<dzCommandAble> doomed;
+                dropMergeTarget(doomed);
+                if (cleanIndex != -1) {
+                    cleanIndex = -1;
+                    changed = true;
+                }
+                destroy(doomed);
+                if (owned) {
+                    destroy(newer);
+                } else {
+                    dzHeldMark::setHeld(newer.get(), false);
+                    newer.release();
+                }
+                throw;
+            }
+        }
+        if (!merged)
+            return false;
+        if (groups.empty()) {
+            steps.back().text = text;
+            changed = true;
+        } else {
+            groups.back().group->m_children.back().text = text;
+        }
+        destroy(newer);
+        if (obsolete) {
+            std::unique_ptr<dzCommandAble> doomed;
+            dropMergeTarget(doomed);
+            destroy(doomed);
+        }
+        return true;
+    }
+
+    void adoptIntoOpenGroup(std::unique_ptr<dzCommandAble> command, const QString &text)
+    {
+        groups.back().group->adopt(std::move(command), text);
+    }
+
+    // A command whose first execution succeeded: it joins the open group, merges, or becomes
+    // the newest step.
+    void accept(dzCommandAble *command, const QString &text, bool owned)
+    {
+        std::unique_ptr<dzCommandAble> held(command);
+        if (groups.empty())
+            discardUndone();
+        if (merge(held, text, owned))
+            return;
+        if (!groups.empty()) {
+            adoptIntoOpenGroup(std::move(held), text);
+            return;
+        }
+        steps.push_back(Step {std::move(held), text});
         ++index;
         changed = true;
         trimToLimit();
@@ -241,20 +392,27 @@ public:
     }
 
     // The step leaves the applied ones before its undo() runs, so canUndo() already answers
-    // without it, and it counts as undone only once undo() succeeded.
+    // without it, and it counts as undone only once undo() succeeded. A throw is a failure
+    // that then goes on.
     void undoStep()
     {
         --index;
         changed = true;
         dzCommandAble *command = steps[std::size_t(index)].command.get();
-        bool undone;
+        bool undone = false;
+        std::exception_ptr thrown;
         {
             Flag flag(stepping, limbo, 1);
-            undone = command->undo();
+            try {
+                undone = command->undo();
+            } catch (...) {
+                thrown = std::current_exception();
+            }
         }
-        // A command may have changed the limit while it ran: look the position up again.
         if (!undone)
             drop(index);
+        if (thrown)
+            std::rethrow_exception(thrown);
     }
 
     // A redo calls the command directly: no new publisher link, no discarded steps.
@@ -262,10 +420,15 @@ public:
     {
         changed = true;
         dzCommandAble *command = steps[std::size_t(index)].command.get();
-        bool redone;
+        bool redone = false;
+        std::exception_ptr thrown;
         {
             Flag flag(stepping, limbo, 1);
-            redone = command->execute(false);
+            try {
+                redone = command->execute(false);
+            } catch (...) {
+                thrown = std::current_exception();
+            }
         }
         if (redone) {
             ++index;
@@ -273,17 +436,39 @@ public:
         } else {
             drop(index);
         }
+        if (thrown)
+            std::rethrow_exception(thrown);
     }
 
+    // One notice at a time: a change made while observers are told shows in the next round,
+    // so an observer that navigates from its notice does not nest one notice in another.
     void notifyIfChanged()
     {
-        if (depth > 0 || !changed)
+        if (depth > 0 || !changed || notifying)
             return;
-        changed = false;
-        const QList<dzHistoryObserverAble *> snapshot = observers;
-        for (dzHistoryObserverAble *observer : snapshot)
-            observer->historyChanged();
+        struct Notifying
+        {
+            explicit Notifying(bool &flag)
+                : flag(flag)
+            {
+                flag = true;
+            }
+            ~Notifying() { flag = false; }
+            bool &flag;
+        } guard(notifying);
+        while (changed) {
+            changed = false;
+            const QList<dzHistoryObserverAble *> snapshot = observers;
+            for (dzHistoryObserverAble *observer : snapshot) {
+                // One taken off by an earlier one may be gone already.
+                if (observers.contains(observer))
+                    observer->historyChanged();
+            }
+        }
     }
+
+    bool run(dzCommandProcessor *self, dzCommandAble *command, bool flag, const QString &text,
+             bool owned);
 
     // Oldest first; the first index steps are applied.
     StepRing steps;
@@ -294,13 +479,71 @@ public:
     // 1 while an undo or redo runs: the step at index then stands on neither side.
     int limbo = 0;
     bool stepping = false;
+    int executing = 0;
+    int merging = 0;
     int deleting = 0;
-    std::vector<const dzCommandAble *> running;
+    // Outermost first; what ran in each.
+    std::vector<OpenGroup> groups;
     // Public operations under way; observers are told when the outermost one returns.
     int depth = 0;
     bool changed = false;
+    bool notifying = false;
     QList<dzHistoryObserverAble *> observers;
 };
+
+bool dzCommandProcessorPrivate::run(dzCommandProcessor *self, dzCommandAble *command, bool flag,
+                                    const QString &text, bool owned)
+{
+    if (!command)
+        return false;
+    // Deleting a command that is held would free it twice.
+    if (dzHeldMark::isHeld(command)) {
+        qWarning("dzCommandProcessor::execute: refused a command that a processor or a group "
+                 "already holds; it is not the caller's to give");
+        return false;
+    }
+    if (stepping || merging > 0 || deleting > 0) {
+        if (owned) {
+            qWarning("dzCommandProcessor::execute: refused, called while a command of this "
+                     "processor is undone, redone, merged or deleted; the command is deleted");
+            std::unique_ptr<dzCommandAble> doomed(command);
+            destroy(doomed);
+        } else {
+            qWarning("dzCommandProcessor::execute: refused, called while a command of this "
+                     "processor is undone, redone, merged or deleted; the command stays the "
+                     "caller's");
+        }
+        return false;
+    }
+
+    bool executed = false;
+    operate([&] {
+        command->setPublisher(self);
+        // Marked while it runs, so that it cannot be handed in again from inside.
+        dzHeldMark::setHeld(command, true);
+        try {
+            Counter running(executing);
+            executed = command->execute(flag);
+        } catch (...) {
+            dzHeldMark::setHeld(command, false);
+            if (owned) {
+                std::unique_ptr<dzCommandAble> doomed(command);
+                destroy(doomed);
+            }
+            throw;
+        }
+        if (!executed) {
+            dzHeldMark::setHeld(command, false);
+            if (owned) {
+                std::unique_ptr<dzCommandAble> doomed(command);
+                destroy(doomed);
+            }
+            return;
+        }
+        accept(command, text, owned);
+    });
+    return executed;
+}
 
 dzCommandProcessor::dzCommandProcessor()
     : d(new dzCommandProcessorPrivate)
@@ -310,95 +553,79 @@ dzCommandProcessor::~dzCommandProcessor()
 {
     dzCommandProcessorPrivate::Counter counter(d->depth);
     d->deleteAll();
+    // Nothing may change the history from here on: the observers only take their leave.
+    dzCommandProcessorPrivate::Counter dying(d->deleting);
+    const QList<dzHistoryObserverAble *> snapshot = d->observers;
+    for (dzHistoryObserverAble *observer : snapshot) {
+        if (d->observers.contains(observer))
+            observer->processorDestroyed(this);
+    }
 }
 
 bool dzCommandProcessor::execute(dzCommandAble *command, bool flag)
 {
-    return execute(command, flag, QString());
+    return d->run(this, command, flag, QString(), false);
 }
 
 bool dzCommandProcessor::execute(dzCommandAble *command, bool flag, const QString &text)
 {
-    if (!command)
-        return false;
-    if (d->stepping || d->deleting > 0) {
-        qWarning("dzCommandProcessor::execute: refused, called while a command of this processor "
-                 "is undone, redone or deleted; the command stays the caller's");
-        return false;
-    }
-    if (d->holds(this, command)) {
-        qWarning("dzCommandProcessor::execute: refused a command that this processor already "
-                 "holds; it is not the caller's to delete");
-        return false;
-    }
+    return d->run(this, command, flag, text, false);
+}
 
-    bool executed;
-    {
-        dzCommandProcessorPrivate::Counter operation(d->depth);
-        command->setPublisher(this);
-        {
-            dzCommandProcessorPrivate::Running running(d->running, command);
-            executed = command->execute(flag);
-        }
-        if (executed)
-            d->push(command, text);
-    }
-    d->notifyIfChanged();
-    return executed;
+bool dzCommandProcessor::execute(std::unique_ptr<dzCommandAble> command, bool flag,
+                                 const QString &text)
+{
+    // From here on the processor decides; a held command is left alone, as someone owns it.
+    return d->run(this, command.release(), flag, text, true);
 }
 
 void dzCommandProcessor::undoLast(int count)
 {
-    if (count <= 0 || d->refuseWhileBusy("undoLast"))
+    if (count <= 0 || d->refuseInGroup("undoLast"))
         return;
-    {
-        dzCommandProcessorPrivate::Counter operation(d->depth);
+    d->operate([&] {
         for (int step = 0; step < count && d->index > 0; ++step)
             d->undoStep();
-    }
-    d->notifyIfChanged();
+    });
 }
 
 void dzCommandProcessor::redoLast(int count)
 {
-    if (count <= 0 || d->refuseWhileBusy("redoLast"))
+    if (count <= 0 || d->refuseInGroup("redoLast"))
         return;
-    {
-        dzCommandProcessorPrivate::Counter operation(d->depth);
+    d->operate([&] {
         for (int step = 0; step < count && d->index < int(d->steps.size()); ++step)
             d->redoStep();
-    }
-    d->notifyIfChanged();
+    });
 }
 
+// Each step tried counts towards the target, whether it succeeded or was dropped: a dropped
+// redo lowers the target with the rest of the history, as QUndoStack does, while a dropped undo
+// lies above it.
 void dzCommandProcessor::setIndex(int index)
 {
-    if (d->refuseWhileBusy("setIndex"))
+    if (d->refuseInGroup("setIndex"))
         return;
-    {
-        dzCommandProcessorPrivate::Counter operation(d->depth);
-        // A failed redo shortens the history, so the target is clamped again after each step.
-        while (d->index > qBound(0, index, int(d->steps.size())))
+    d->operate([&] {
+        const int target = qBound(0, index, int(d->steps.size()));
+        for (int step = d->index - target; step > 0 && d->index > 0; --step)
             d->undoStep();
-        while (d->index < qBound(0, index, int(d->steps.size())))
+        for (int step = target - d->index; step > 0 && d->index < int(d->steps.size()); --step)
             d->redoStep();
-    }
-    d->notifyIfChanged();
+    });
 }
 
 void dzCommandProcessor::clear()
 {
-    if (d->refuseWhileBusy("clear"))
+    if (d->refuseInGroup("clear"))
         return;
-    {
-        dzCommandProcessorPrivate::Counter operation(d->depth);
+    d->operate([&] {
         d->deleteAll();
         if (d->cleanIndex != 0) {
             d->cleanIndex = 0;
             d->changed = true;
         }
-    }
-    d->notifyIfChanged();
+    });
 }
 
 bool dzCommandProcessor::canUndo() const
@@ -451,12 +678,10 @@ QString dzCommandProcessor::redoText() const
 
 void dzCommandProcessor::setUndoLimit(int limit)
 {
-    {
-        dzCommandProcessorPrivate::Counter operation(d->depth);
+    d->operate([&] {
         d->undoLimit = limit > 0 ? limit : 0;
         d->trimToLimit();
-    }
-    d->notifyIfChanged();
+    });
 }
 
 int dzCommandProcessor::undoLimit() const
@@ -466,8 +691,21 @@ int dzCommandProcessor::undoLimit() const
 
 void dzCommandProcessor::setClean()
 {
+    if (!d->groups.empty()) {
+        qWarning("dzCommandProcessor::setClean: ignored while a group is open");
+        return;
+    }
     if (d->cleanIndex != d->index) {
         d->cleanIndex = d->index;
+        d->changed = true;
+    }
+    d->notifyIfChanged();
+}
+
+void dzCommandProcessor::resetClean()
+{
+    if (d->cleanIndex != -1) {
+        d->cleanIndex = -1;
         d->changed = true;
     }
     d->notifyIfChanged();
@@ -481,6 +719,90 @@ bool dzCommandProcessor::isClean() const
 int dzCommandProcessor::cleanIndex() const
 {
     return d->cleanIndex;
+}
+
+void dzCommandProcessor::beginGroup(const QString &text)
+{
+    if (d->refuseWhileBusy("beginGroup"))
+        return;
+    d->operate([&] {
+        if (d->groups.empty())
+            d->discardUndone();
+        auto group = std::make_unique<dzMacroCommand>();
+        group->setPublisher(this);
+        dzHeldMark::setHeld(group.get(), true);
+        d->groups.push_back(dzCommandProcessorPrivate::OpenGroup {std::move(group), text});
+        d->changed = true;
+    });
+}
+
+bool dzCommandProcessor::endGroup()
+{
+    if (d->refuseWhileBusy("endGroup"))
+        return false;
+    if (d->groups.empty()) {
+        qWarning("dzCommandProcessor::endGroup: ignored, no group is open");
+        return false;
+    }
+    d->operate([&] {
+        dzCommandProcessorPrivate::OpenGroup closed = std::move(d->groups.back());
+        d->groups.pop_back();
+        d->changed = true;
+        if (closed.group->count() == 0) {
+            std::unique_ptr<dzCommandAble> doomed = std::move(closed.group);
+            d->destroy(doomed);
+        } else if (!d->groups.empty()) {
+            d->adoptIntoOpenGroup(std::move(closed.group), closed.text);
+        } else {
+            d->steps.push_back(Step {std::move(closed.group), closed.text});
+            ++d->index;
+            d->trimToLimit();
+        }
+    });
+    return true;
+}
+
+bool dzCommandProcessor::abortGroup()
+{
+    if (d->refuseWhileBusy("abortGroup"))
+        return false;
+    if (d->groups.empty()) {
+        qWarning("dzCommandProcessor::abortGroup: ignored, no group is open");
+        return false;
+    }
+    bool undone = true;
+    d->operate([&] {
+        std::unique_ptr<dzCommandAble> doomed = std::move(d->groups.back().group);
+        d->groups.pop_back();
+        d->changed = true;
+        std::exception_ptr thrown;
+        if (static_cast<dzMacroCommand *>(doomed.get())->count() > 0) {
+            dzCommandProcessorPrivate::Flag flag(d->stepping, d->limbo, 0);
+            try {
+                undone = doomed->undo();
+            } catch (...) {
+                undone = false;
+                thrown = std::current_exception();
+            }
+        }
+        // What could not be undone stays in the document.
+        if (!undone)
+            d->cleanIndex = -1;
+        d->destroy(doomed);
+        if (thrown)
+            std::rethrow_exception(thrown);
+    });
+    return undone;
+}
+
+bool dzCommandProcessor::isGroupOpen() const
+{
+    return !d->groups.empty();
+}
+
+int dzCommandProcessor::groupDepth() const
+{
+    return int(d->groups.size());
 }
 
 void dzCommandProcessor::registerHistoryObserver(dzHistoryObserverAble *observer)

@@ -1,7 +1,14 @@
 #include "dzHistoryObserverAble.h"
 
+#include <QtGlobal>
+
 namespace dzCommand {
 
 dzHistoryObserverAble::~dzHistoryObserverAble() = default;
+
+void dzHistoryObserverAble::processorDestroyed(dzCommandProcessor *processor)
+{
+    Q_UNUSED(processor)
+}
 
 } // namespace dzCommand

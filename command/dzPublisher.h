@@ -30,7 +30,8 @@ public:
     /// Adds observer at the end, which the publisher does not own. A null observer, or one that
     /// is registered already, is ignored.
     void registerObserver(dzObserverAble *observer);
-    /// Removes observer; one that is not registered is ignored.
+    /// Removes observer; one that is not registered is ignored. A broadcast under way still
+    /// calls it when its turn has not come yet, so it must stay alive until that broadcast ends.
     void removeObserver(dzObserverAble *observer);
     /// True when at least one observer is registered.
     bool hasObserver() const;

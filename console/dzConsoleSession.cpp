@@ -4,6 +4,7 @@
 
 #include <dzCommandSet.h>
 #include <dzLineCommand.h>
+#include <dzScript.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,34 +16,33 @@ using dzParser::dzToken;
 
 namespace {
 
-const QStringList s_directives = {QStringLiteral("\\undo [n]"), QStringLiteral("\\redo [n]"),
-                                  QStringLiteral("\\history"),  QStringLiteral("\\begin"),
-                                  QStringLiteral("\\end"),      QStringLiteral("\\objects"),
-                                  QStringLiteral("\\processes")};
+const QStringList s_directives = {
+        QStringLiteral("\\undo [n]"), QStringLiteral("\\redo [n]"),  QStringLiteral("\\history"),
+        QStringLiteral("\\begin"),    QStringLiteral("\\end"),       QStringLiteral("\\abort"),
+        QStringLiteral("\\objects"),  QStringLiteral("\\processes"), QStringLiteral("\\save FILE"),
+        QStringLiteral("\\?"),        QStringLiteral("\\q")};
+
+// What each directive does, for \?, in the order of s_directives.
+const char *const s_directiveHelp[] = {
+        QT_TRANSLATE_NOOP("dzconsole", "undo the last n steps (default 1)"),
+        QT_TRANSLATE_NOOP("dzconsole", "redo n undone steps (default 1)"),
+        QT_TRANSLATE_NOOP(
+                "dzconsole",
+                "list the steps, > marking the newest applied one, and an open group's lines"),
+        QT_TRANSLATE_NOOP("dzconsole", "collect the following command lines as one step"),
+        QT_TRANSLATE_NOOP("dzconsole", "run the collected group as one step, all or nothing"),
+        QT_TRANSLATE_NOOP("dzconsole", "drop the open group; none of its lines runs"),
+        QT_TRANSLATE_NOOP("dzconsole", "list the opened objects"),
+        QT_TRANSLATE_NOOP("dzconsole", "list the processes"),
+        QT_TRANSLATE_NOOP(
+                "dzconsole",
+                "write the applied steps' lines, oldest first, as a script that repeats them"),
+        QT_TRANSLATE_NOOP("dzconsole", "list the directives"),
+        QT_TRANSLATE_NOOP("dzconsole", "quit, as exit does")};
 
 QString quoted(const QString &text)
 {
     return dzWorkspace::quoted(text);
-}
-
-QRegExp pattern(const char *text)
-{
-    return QRegExp(QLatin1String(text), Qt::CaseSensitive, QRegExp::RegExp);
-}
-
-// The standard descriptions, as the library's standard parser has them, and behind them one of
-// the console's own: a path from the root or from the home folder (~/), which Linux users need
-// to name any file.
-void installTokenDescriptions(dzParser::dzCommandParserTemplate<e_TokenType> *parser)
-{
-    parser->prependTokenDescription(Path, pattern("~?/(\\w|\\.|\\\\ |-|\\(|\\)|/)*"));
-    parser->prependTokenDescription(Path,
-                                    pattern("([a-zA-Z]:(\\\\|/))?((\\w|\\.|(\\\\|/) |-|\\(|\\))+"
-                                            "(\\\\|/))*(\\w|\\.|(\\\\|/) |-|\\(|\\))+"));
-    parser->prependTokenDescription(Name, pattern("[a-zA-Z][a-zA-Z0-9\\-\\_]*"));
-    parser->prependTokenDescription(
-            Number, pattern("(\\+|-)?((\\.[0-9]+)|([0-9]+(\\.[0-9]*)?))([eE](\\+|-)?[0-9]+)?"));
-    parser->prependTokenDescription(UnitSystem, pattern("\\([0-9]+[,]{1}[0-9]+\\)"));
 }
 
 } // namespace
@@ -52,7 +52,6 @@ dzConsoleSession::dzConsoleSession(const QString &workdir, dzConsoleObserver *ob
     , m_workspace(workdir, &m_processor)
 {
     m_processor.registerObserver(observer);
-    installTokenDescriptions(&m_parser);
     dzCommandSet::install(&m_parser, &m_workspace, this);
 }
 
@@ -92,20 +91,21 @@ void dzConsoleSession::handleLine(const QByteArray &bytes)
     if (m_live)
         QCoreApplication::processEvents();
     const int nul = bytes.indexOf('\0');
-    const QString line = QString::fromUtf8(bytes);
+    const QString text = QString::fromUtf8(bytes);
     QString problem;
     if (nul >= 0)
         problem = QStringLiteral("the line holds a NUL byte at byte %1").arg(nul + 1);
-    else if (line.toUtf8() != bytes)
+    else if (text.toUtf8() != bytes)
         problem = QStringLiteral("the line is not valid UTF-8");
     if (!problem.isEmpty()) {
         report(problem + QStringLiteral("; nothing of it ran"), Error);
         if (m_group)
-            m_groupFailures.append(problem);
+            groupLineFailed(problem);
         return;
     }
+    const QString line = dzScript::withoutComment(text);
     const QString trimmed = line.trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
+    if (trimmed.isEmpty())
         return;
     if (trimmed.startsWith(QLatin1Char('\\'))) {
         runDirective(trimmed);
@@ -126,7 +126,22 @@ void dzConsoleSession::finishInput()
         m_group.reset();
         m_groupLines.clear();
         m_groupFailures.clear();
+        m_groupShown.clear();
     }
+}
+
+void dzConsoleSession::dropOpenGroup(const QString &cause)
+{
+    if (!m_group)
+        return;
+    report(QStringLiteral("%1 inside \\begin; the open group is dropped: its %2 collected "
+                          "command(s) did not run")
+                   .arg(cause)
+                   .arg(m_group->count()),
+           Error);
+    m_group.reset();
+    m_groupLines.clear();
+    m_groupFailures.clear();
 }
 
 void dzConsoleSession::report(const QString &text, e_MessageType kind)
@@ -148,18 +163,79 @@ void dzConsoleSession::runCommand(const QString &line)
             if (m_group->append(command.get(), line.trimmed())) {
                 command.release(); // the group's now
                 m_groupLines.append(line.trimmed());
+                m_groupShown.append(QStringLiteral("        ") + line.trimmed());
             }
         } else {
-            m_groupFailures.append(line.trimmed());
+            groupLineFailed(line.trimmed());
         }
         return;
     }
-    if (command && m_processor.execute(command.get(), true, line.trimmed()))
+    const int stepsBefore = m_processor.count();
+    const int indexBefore = m_processor.index();
+    if (command && m_processor.execute(command.get(), true, line.trimmed())) {
         command.release(); // the processor's now
+        if (m_processor.index() > indexBefore || m_processor.count() > stepsBefore)
+            appendToJournal({line.trimmed()});
+    }
+    const QStringList words = line.simplified().split(QLatin1Char(' '));
     if (!consoleCommand)
-        suggestCommandWords(line);
+        suggestCommandWords(words.first());
+    else if (m_observer->errorCount() > errorsBefore && words.size() == 2
+             && (commandNames(Help).contains(words.first())
+                 || commandNames(Syntax).contains(words.first())))
+        suggestCommandWords(words.at(1)); // help opn: the words meant
     if (m_group && m_observer->errorCount() > errorsBefore)
-        m_groupFailures.append(line.trimmed());
+        groupLineFailed(line.trimmed());
+}
+
+// Said at once, so that nobody types on into a group that can no longer run.
+void dzConsoleSession::groupLineFailed(const QString &line)
+{
+    m_groupFailures.append(line);
+    m_groupShown.append(QStringLiteral("    !   ") + line);
+    m_observer->note(QStringLiteral(
+            "the group will not run; \\abort drops it, \\end closes it with this error"));
+}
+
+bool dzConsoleSession::setJournal(const QString &path)
+{
+    std::unique_ptr<QFile> file(new QFile(m_workspace.resolvedPath(path)));
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        report(QStringLiteral("cannot open the journal %1: %2")
+                       .arg(quoted(path), file->errorString()),
+               Error);
+        return false;
+    }
+    m_journal = std::move(file);
+    return true;
+}
+
+void dzConsoleSession::appendToJournal(const QStringList &lines)
+{
+    if (!m_journal || m_journalFailed)
+        return;
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + '\n';
+    if (m_journal->write(bytes) != bytes.size() || !m_journal->flush()) {
+        // Once: a full disk would otherwise warn after every line.
+        m_journalFailed = true;
+        report(QStringLiteral("the journal %1 cannot be written any more: %2")
+                       .arg(quoted(m_journal->fileName()), m_journal->errorString()),
+               Warning);
+    }
+}
+
+void dzConsoleSession::saveJournal(const QString &path)
+{
+    const QStringList lines = dzScript::journal(m_processor);
+    QString error;
+    if (!dzScript::writeLines(m_workspace.resolvedPath(path), lines, &error)) {
+        report(error, Error);
+        return;
+    }
+    report(QStringLiteral("saved %1 step(s) to %2").arg(m_processor.index()).arg(quoted(path)),
+           Information);
 }
 
 namespace {
@@ -184,10 +260,9 @@ int editDistance(const QString &a, const QString &b)
 
 } // namespace
 
-// After the parser's error for an unknown first word, the nearest command words.
-void dzConsoleSession::suggestCommandWords(const QString &line)
+// After an error for an unknown command word, the nearest command words.
+void dzConsoleSession::suggestCommandWords(const QString &word)
 {
-    const QString word = line.trimmed().section(QLatin1Char(' '), 0, 0);
     const QStringList commandWords = dzCommandSet::commandWords();
     if (word.isEmpty() || !word.at(0).isLetter() || commandWords.contains(word))
         return;
@@ -249,6 +324,7 @@ void dzConsoleSession::runDirective(const QString &line)
         const QStringList failures = m_groupFailures;
         m_groupLines.clear();
         m_groupFailures.clear();
+        m_groupShown.clear();
         if (!failures.isEmpty()) {
             report(QStringLiteral("the group did not run: %1 of its lines failed (%2)")
                            .arg(failures.size())
@@ -260,10 +336,40 @@ void dzConsoleSession::runDirective(const QString &line)
             report(QStringLiteral("the group is empty; nothing ran"), Warning);
             return;
         }
-        if (m_processor.execute(group.get(), true, lines))
+        if (m_processor.execute(group.get(), true, lines)) {
             group.release(); // the processor's now
-        else
+            appendToJournal(dzScript::journalLines(lines));
+        } else
             report(QStringLiteral("the group did not run; what it had done is undone"), Error);
+    } else if (name == QLatin1String("\\abort") && words.size() == 1) {
+        if (!m_group) {
+            report(QStringLiteral("\\abort without \\begin"), Error);
+            return;
+        }
+        report(QStringLiteral("dropped the group; its %1 collected command(s) did not run")
+                       .arg(m_group->count()),
+               Information);
+        m_group.reset();
+        m_groupLines.clear();
+        m_groupFailures.clear();
+        m_groupShown.clear();
+    } else if (name == QLatin1String("\\save")) {
+        // The rest of the line is the file name, spaces and all.
+        const QString path = line.mid(name.size()).trimmed();
+        if (path.isEmpty()) {
+            report(QStringLiteral("\\save takes a file name, such as \\save session.dz"), Error);
+            return;
+        }
+        saveJournal(path);
+    } else if (name == QLatin1String("\\?") && words.size() == 1) {
+        QString text;
+        for (int i = 0; i < s_directives.size(); ++i)
+            text += QStringLiteral("  %1  %2\n")
+                            .arg(s_directives.at(i), -12)
+                            .arg(QCoreApplication::translate("dzconsole", s_directiveHelp[i]));
+        m_observer->print(text);
+    } else if (name == QLatin1String("\\q") && words.size() == 1) {
+        m_quit = true;
     } else if (name == QLatin1String("\\objects") && words.size() == 1) {
         listWorkspace(true);
     } else if (name == QLatin1String("\\processes") && words.size() == 1) {
@@ -313,6 +419,10 @@ void dzConsoleSession::undoRedo(bool undo, int steps)
         }
         report((undo ? QStringLiteral("undid: ") : QStringLiteral("redid: ")) + oneLine(text),
                Information);
+        if (undo)
+            appendToJournal({QStringLiteral("# undone: ") + oneLine(text)});
+        else
+            appendToJournal(dzScript::journalLines(text));
     }
 }
 
@@ -332,9 +442,9 @@ void dzConsoleSession::showHistory()
     else if (index == 0)
         text += QStringLiteral("  every step is undone\n");
     if (m_group) {
-        text += QStringLiteral("pending in the open group:\n");
-        for (const QString &line : qAsConst(m_groupLines))
-            text += QStringLiteral("        ") + line + QLatin1Char('\n');
+        text += QStringLiteral("pending in the open group (! failed):\n");
+        for (const QString &line : qAsConst(m_groupShown))
+            text += line + QLatin1Char('\n');
     }
     m_observer->print(text);
 }
@@ -380,13 +490,15 @@ void dzConsoleSession::printTable(const QMap<QString, QString> &table, bool with
                 + QLatin1Char('\n');
     }
     if (withDirectives)
-        text += QStringLiteral("Directives: ") + s_directives.join(QStringLiteral(", "))
+        text += QCoreApplication::translate("dzconsole", "Directives: %1")
+                        .arg(s_directives.join(QStringLiteral(", ")))
                 + QLatin1Char('\n');
     m_observer->print(text);
 }
 
 void dzConsoleSession::exitProgram()
 {
+    dropOpenGroup(QStringLiteral("exit"));
     m_quit = true;
 }
 
@@ -408,19 +520,22 @@ QMap<QString, QString> rowOf(const QMap<QString, QString> &table, const QString 
 void dzConsoleSession::showHelp(const QString &commandWord)
 {
     if (commandWord.isEmpty()) {
-        printTable(m_parser.getHelpInfo());
+        printTable(m_parser.getAllHelpInfo());
         return;
     }
-    QMap<QString, QString> row = rowOf(m_parser.getHelpInfo(), commandWord);
-    const QMap<QString, QString> syntaxRow = rowOf(m_parser.getHelpSyntaxInfo(), commandWord);
-    for (auto it = row.begin(); it != row.end(); ++it)
+    QMap<QString, QString> row = rowOf(m_parser.getAllHelpInfo(), commandWord);
+    const QMap<QString, QString> syntaxRow = rowOf(m_parser.getAllHelpSyntaxInfo(), commandWord);
+    for (auto it = row.begin(); it != row.end(); ++it) {
         it.value() += QStringLiteral("\nsyntax: ") + syntaxRow.value(it.key());
+        if (commandNames(Open).contains(commandWord))
+            it.value() += QStringLiteral("\npaths: ") + dzCommandSet::pathHelp();
+    }
     printTable(row, false);
 }
 
 void dzConsoleSession::showSyntax(const QString &commandWord)
 {
-    const QMap<QString, QString> table = m_parser.getHelpSyntaxInfo();
+    const QMap<QString, QString> table = m_parser.getAllHelpSyntaxInfo();
     if (commandWord.isEmpty())
         printTable(table);
     else
@@ -439,99 +554,19 @@ void dzConsoleSession::listTokens(const QList<dzToken> &tokens)
     m_observer->print(text);
 }
 
-namespace {
-
-// Where the word being typed at the end of line begins: after the last space outside double
-// quotes, at its opening quote when one is open.
-int wordStartOf(const QString &line)
-{
-    int start = 0;
-    bool inQuote = false;
-    for (int i = 0; i < line.size(); ++i) {
-        if (line.at(i) == QLatin1Char('"')) {
-            if (!inQuote)
-                start = i;
-            inQuote = !inQuote;
-        } else if (!inQuote && line.at(i).isSpace()) {
-            start = i + 1;
-        }
-    }
-    return start;
-}
-
-QStringList startingWith(const QStringList &words, const QString &typed)
-{
-    QStringList matches;
-    for (const QString &word : words) {
-        if (word.startsWith(typed))
-            matches.append(word);
-    }
-    matches.sort();
-    matches.removeDuplicates();
-    return matches;
-}
-
-// The files and folders that can complete a typed path, folders with a trailing separator, in
-// double quotes when the user opened one or the name holds a space.
-QStringList fileNames(QString typed)
-{
-    const bool quoted = typed.startsWith(QLatin1Char('"'));
-    if (quoted)
-        typed.remove(0, 1);
-    const int slash = typed.lastIndexOf(QLatin1Char('/'));
-    const QString folderPart = slash >= 0 ? typed.left(slash + 1) : QString();
-    const QString folder =
-            folderPart.isEmpty() ? QStringLiteral(".") : dzWorkspace::expandedPath(folderPart);
-    const QString prefix = typed.mid(slash + 1);
-    QStringList matches;
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        if (!entry.fileName().startsWith(prefix)
-            || (prefix.isEmpty() && entry.fileName().startsWith(QLatin1Char('.'))))
-            continue;
-        QString name = folderPart + entry.fileName();
-        if (entry.isDir())
-            name += QLatin1Char('/');
-        if (quoted || name.contains(QLatin1Char(' ')))
-            name = QLatin1Char('"') + name + (entry.isDir() ? QString() : QStringLiteral("\""));
-        matches.append(name);
-    }
-    return matches;
-}
-
-} // namespace
-
 QStringList dzConsoleSession::completions(const QString &line, int *wordStart) const
 {
-    const int start = wordStartOf(line);
-    *wordStart = start;
-    const QString typed = line.mid(start);
-    const QStringList before = line.left(start).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (before.isEmpty()) {
-        if (typed.startsWith(QLatin1Char('\\'))) {
-            QStringList names;
-            for (const QString &directive : s_directives)
-                names.append(directive.section(QLatin1Char(' '), 0, 0));
-            return startingWith(names, typed);
+    *wordStart = dzCommandParser::completionStart(line);
+    const QString typed = line.mid(*wordStart);
+    if (line.left(*wordStart).trimmed().isEmpty() && typed.startsWith(QLatin1Char('\\'))) {
+        QStringList names;
+        for (const QString &directive : s_directives) {
+            const QString name = directive.section(QLatin1Char(' '), 0, 0);
+            if (name.startsWith(typed))
+                names.append(name);
         }
-        return startingWith(dzCommandSet::commandWords(), typed);
+        names.sort();
+        return names;
     }
-    const QString &command = before.first();
-    if (commandNames(Open).contains(command)) {
-        if (before.size() == 1)
-            return startingWith(dzWorkspace::objectTypes(), typed);
-        if (before.size() == 2)
-            return fileNames(typed);
-        return QStringList();
-    }
-    for (e_CommandType kind : dzCommandSet::kinds()) {
-        if (dzCommandSet::takesProcessName(kind) && commandNames(kind).contains(command))
-            return before.size() == 1 ? startingWith(m_workspace.processNames(), typed)
-                                      : QStringList();
-    }
-    if ((commandNames(Help).contains(command) || commandNames(Syntax).contains(command))
-        && before.size() == 1)
-        return startingWith(dzCommandSet::commandWords(), typed);
-    return QStringList();
+    return m_parser.completions(line);
 }

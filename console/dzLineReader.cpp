@@ -1,14 +1,70 @@
 #include "dzLineReader.h"
 
+#include <dzWorkFolder.h>
+
+#include <QFileInfo>
+
 #include <editline/readline.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
 const int s_historySize = 1000;
+// The first line of a history file as this line editor writes it.
+const QByteArray s_historyMagic("_HiStOrY_V2_\n");
+
+// An anonymous file in memory that the line editor, which only reads and writes files by name,
+// reaches through its /proc name; nothing on disk is opened by name.
+class MemoryFile
+{
+public:
+    MemoryFile()
+        : m_fd(int(::memfd_create("dzconsole-history", MFD_CLOEXEC)))
+    { }
+    ~MemoryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    MemoryFile(const MemoryFile &) = delete;
+    MemoryFile &operator=(const MemoryFile &) = delete;
+
+    bool isValid() const { return m_fd >= 0; }
+    QByteArray name() const { return "/proc/self/fd/" + QByteArray::number(m_fd); }
+    bool fill(const QByteArray &bytes)
+    {
+        qint64 done = 0;
+        while (done < bytes.size()) {
+            const ssize_t wrote =
+                    ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (wrote <= 0)
+                return false;
+            done += wrote;
+        }
+        return true;
+    }
+    QByteArray content() const
+    {
+        QByteArray bytes;
+        char buffer[65536];
+        for (off_t at = 0;;) {
+            const ssize_t got = ::pread(m_fd, buffer, sizeof buffer, at);
+            if (got <= 0)
+                return bytes;
+            bytes.append(buffer, int(got));
+            at += got;
+        }
+    }
+
+private:
+    int m_fd;
+};
 
 // libedit's completion hooks are plain functions, so the one terminal reader's state lives here.
 dzLineReader::Completer s_completer;
@@ -48,10 +104,12 @@ char **complete(const char *text, int, int)
 
 } // namespace
 
-dzLineReader::dzLineReader(const QString &prompt, const QString &historyFile, Completer completer)
+dzLineReader::dzLineReader(const QString &prompt, const QString &historyFile, Completer completer,
+                           Warner warn)
     : m_terminal(true)
     , m_prompt(prompt.toUtf8())
-    , m_historyFile(historyFile.toLocal8Bit())
+    , m_historyFile(historyFile)
+    , m_warn(std::move(warn))
 {
     s_completer = std::move(completer);
     rl_readline_name = const_cast<char *>("dzconsole");
@@ -61,8 +119,12 @@ dzLineReader::dzLineReader(const QString &prompt, const QString &historyFile, Co
     rl_attempted_completion_function = complete;
     using_history();
     stifle_history(s_historySize);
-    if (!m_historyFile.isEmpty())
-        read_history(m_historyFile.constData());
+    QByteArray content;
+    if (!m_historyFile.isEmpty() && historyFileUsable(&content) && !content.isEmpty()) {
+        MemoryFile file;
+        if (file.isValid() && file.fill(content))
+            read_history(file.name().constData());
+    }
 }
 
 dzLineReader::dzLineReader(std::FILE *file)
@@ -79,13 +141,62 @@ dzLineReader::~dzLineReader()
     }
 }
 
+void dzLineReader::warn(const QString &text)
+{
+    if (m_warn)
+        m_warn(text);
+    else
+        std::fprintf(stderr, "dzconsole: warning: %s\n", text.toLocal8Bit().constData());
+}
+
+bool dzLineReader::historyFileUsable(QByteArray *content)
+{
+    if (!m_useHistory)
+        return false;
+    const QFileInfo file(m_historyFile);
+    dzWorkFolder folder(file.path());
+    content->clear();
+    if (folder.entry(file.fileName()) == dzWorkFolder::Missing)
+        return true;
+    if (!folder.read(file.fileName(), content)) {
+        warn(folder.errorText() + QStringLiteral("; the history is neither read nor saved"));
+        m_useHistory = false;
+        return false;
+    }
+    if (!content->isEmpty() && !content->startsWith(s_historyMagic)) {
+        warn(QStringLiteral("%1 does not hold a history; it is left alone, and the history is not "
+                            "saved")
+                     .arg(QLatin1Char('"') + folder.path(file.fileName()) + QLatin1Char('"')));
+        m_useHistory = false;
+        return false;
+    }
+    return true;
+}
+
 bool dzLineReader::saveHistory()
 {
     if (!m_terminal || m_historyFile.isEmpty())
         return true;
-    const bool saved = write_history(m_historyFile.constData()) == 0;
-    history_truncate_file(m_historyFile.constData(), s_historySize);
-    return saved;
+    // Looked at again, since the file may have been replaced while the program ran.
+    QByteArray old;
+    if (!historyFileUsable(&old))
+        return false;
+    // The history holds at most s_historySize lines, so what the line editor writes is the
+    // whole new file.
+    MemoryFile file;
+    if (!file.isValid() || write_history(file.name().constData()) != 0) {
+        warn(QStringLiteral("the history could not be saved: %1")
+                     .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    const QFileInfo info(m_historyFile);
+    dzWorkFolder folder(info.path());
+    folder.setOwnerOnly(true);
+    if (!folder.write(info.fileName(), file.content())) {
+        warn(folder.errorText());
+        return false;
+    }
+    return true;
 }
 
 dzLineReader::Result dzLineReader::readLine(QByteArray *line)

@@ -15,9 +15,14 @@ class dzLineReader
 public:
     // The words that can replace the one being typed, and where in the line that word begins.
     using Completer = std::function<QStringList(const QString &lineBeforeCursor, int *wordStart)>;
+    // Told why the history file is not used; by default the reason goes to standard error.
+    using Warner = std::function<void(const QString &text)>;
     enum Result { Line, End, Interrupted };
 
-    dzLineReader(const QString &prompt, const QString &historyFile, Completer completer);
+    // The history file is read and replaced as a file of its folder (see dzWorkFolder): a link
+    // there is not followed, and a file that does not hold a history is never replaced.
+    dzLineReader(const QString &prompt, const QString &historyFile, Completer completer,
+                 Warner warn = nullptr);
     // Does not own the file.
     explicit dzLineReader(std::FILE *file);
     // Saves the history of a terminal reader.
@@ -33,10 +38,17 @@ public:
     bool saveHistory();
 
 private:
+    void warn(const QString &text);
+    // Whether the history file is missing or holds a history, after a warning when it is not.
+    bool historyFileUsable(QByteArray *content);
+
     bool m_terminal;
     std::FILE *m_file = nullptr;
     QByteArray m_prompt;
-    QByteArray m_historyFile;
+    QString m_historyFile;
+    Warner m_warn;
+    // False once the history file has been found unusable: it is then neither read nor saved.
+    bool m_useHistory = true;
 };
 
 #endif // DZLINEREADER_H

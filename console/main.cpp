@@ -3,6 +3,9 @@
 #include "dzConsoleObserver.h"
 #include "dzConsoleSession.h"
 #include "dzLineReader.h"
+#include "dzTranslations.h"
+
+#include <dzWorkFolder.h>
 
 #include <dzcommandcore_version.h>
 
@@ -65,8 +68,11 @@ void useUtf8()
 
 int usageError(const QString &text)
 {
-    std::fprintf(stderr, "dzconsole: %s\nTry 'dzconsole --help' for more information.\n",
-                 text.toUtf8().constData());
+    std::fprintf(
+            stderr, "dzconsole: %s\n%s\n", text.toUtf8().constData(),
+            QCoreApplication::translate("dzconsole", "Try 'dzconsole --help' for more information.")
+                    .toUtf8()
+                    .constData());
     return 2;
 }
 
@@ -83,11 +89,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dzconsole"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DZCOMMANDCORE_VERSION_STRING));
+    dzTranslations::install({QStringLiteral("dzCommandCORE"), QStringLiteral("dzconsole")});
     // A file size limit fails a write instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
 
     QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral(
+    cli.setApplicationDescription(QCoreApplication::translate(
+            "dzconsole",
             "Runs command lines of the dzCommandCORE command language, typed at a prompt or read "
             "from a script or standard input. Type help for the commands."));
     const QCommandLineOption helpOption = cli.addHelpOption();
@@ -95,33 +103,57 @@ int main(int argc, char **argv)
     const QCommandLineOption workdirOption = dzWorkspace::workdirOption();
     const QCommandLineOption stopOption(
             QStringLiteral("stop-on-error"),
-            QStringLiteral(
+            QCoreApplication::translate(
+                    "dzconsole",
                     "End at the first error, with exit status 1 (scripts and piped input)."));
-    const QCommandLineOption echoOption(QStringLiteral("echo"),
-                                        QStringLiteral("Print each line before its output."));
+    const QCommandLineOption echoOption(
+            QStringLiteral("echo"),
+            QCoreApplication::translate("dzconsole", "Print each line before its output."));
+    const QCommandLineOption commandOption(
+            {QStringLiteral("c"), QStringLiteral("command")},
+            QCoreApplication::translate("dzconsole",
+                                        "Run this command line (repeatable, in order), then exit."),
+            QStringLiteral("line"));
+    const QCommandLineOption journalOption(
+            QStringLiteral("journal"),
+            QCoreApplication::translate("dzconsole",
+                                        "Append every applied line to this file as it is applied; "
+                                        "an undone step is appended as a comment."),
+            QStringLiteral("file"));
     cli.addOption(workdirOption);
     for (const QCommandLineOption &option : dzRunSettings::options())
         cli.addOption(option);
     cli.addOption(stopOption);
     cli.addOption(echoOption);
+    cli.addOption(commandOption);
+    cli.addOption(journalOption);
     cli.addPositionalArgument(QStringLiteral("script"),
-                              QStringLiteral("A file of command lines to run, one per line; - "
-                                             "for standard input."),
+                              QCoreApplication::translate("dzconsole",
+                                                          "A file of command lines to run, one "
+                                                          "per line; - for standard input."),
                               QStringLiteral("[script]"));
     if (!cli.parse(QCoreApplication::arguments()))
         return usageError(cli.errorText());
-    if (cli.isSet(helpOption))
+    if (cli.isSet(helpOption) || cli.isSet(QStringLiteral("help-all")))
         cli.showHelp(0);
     if (cli.isSet(versionOption))
         cli.showVersion();
 
     const QStringList scripts = cli.positionalArguments();
     if (scripts.size() > 1)
-        return usageError(QStringLiteral("give at most one script"));
+        return usageError(QCoreApplication::translate("dzconsole", "give at most one script"));
+    const QStringList commandLines = cli.values(commandOption);
+    const bool fromOptions = !commandLines.isEmpty();
+    if (fromOptions && !scripts.isEmpty())
+        return usageError(QCoreApplication::translate(
+                "dzconsole", "give either -c lines or a script, not both"));
     const QString workdir = cli.value(workdirOption);
     if (!QFileInfo(workdir).isDir())
         return usageError(
-                QStringLiteral("the working folder %1 does not exist").arg(quoted(workdir)));
+                QCoreApplication::translate("dzconsole", "the working folder %1 does not exist")
+                        .arg(quoted(workdir)));
+    // What a write of an earlier, killed session left half-way goes now.
+    dzWorkFolder(workdir).removeStaleTemporaryFiles();
 
     dzRunSettings settings;
     QString settingsError;
@@ -129,18 +161,20 @@ int main(int argc, char **argv)
         return usageError(settingsError);
 
     std::FILE *input = stdin;
-    QString source = QStringLiteral("-");
+    QString source = fromOptions ? QStringLiteral("-c") : QStringLiteral("-");
     if (!scripts.isEmpty() && scripts.first() != QLatin1String("-")) {
         source = scripts.first();
         if (QFileInfo(source).isDir())
-            return usageError(QStringLiteral("%1 is a folder, not a script").arg(quoted(source)));
+            return usageError(
+                    QCoreApplication::translate("dzconsole", "%1 is a folder, not a script")
+                            .arg(quoted(source)));
         input = std::fopen(QFile::encodeName(source).constData(), "r");
         if (!input)
             return usageError(
-                    QStringLiteral("cannot read %1: %2")
+                    QCoreApplication::translate("dzconsole", "cannot read %1: %2")
                             .arg(quoted(source), QString::fromLocal8Bit(std::strerror(errno))));
     }
-    const bool interactive = scripts.isEmpty() && isatty(STDIN_FILENO);
+    const bool interactive = !fromOptions && scripts.isEmpty() && isatty(STDIN_FILENO);
     const bool terminalOutput = isatty(STDOUT_FILENO);
     const bool colour = terminalOutput && qEnvironmentVariableIsEmpty("NO_COLOR");
     const bool stopOnError = cli.isSet(stopOption) && !interactive;
@@ -157,17 +191,31 @@ int main(int argc, char **argv)
         console.setInterruptCheck([] { return s_interrupted != 0 || s_endSignal != 0; });
         console.setRunSettings(settings);
         console.setLive(interactive);
+        if (cli.isSet(journalOption) && !console.setJournal(cli.value(journalOption)))
+            return 2;
         std::unique_ptr<dzLineReader> reader;
-        if (interactive) {
+        if (fromOptions) {
+            // The lines come from the options.
+        } else if (interactive) {
             const QString home = QDir::homePath();
             const QString history =
                     home.isEmpty() ? QString() : home + QStringLiteral("/.dzconsole_history");
-            reader.reset(new dzLineReader(console.prompt(), history,
-                                          [&console](const QString &line, int *wordStart) {
-                                              return console.completions(line, wordStart);
-                                          }));
-            std::printf("dzconsole %s: type help for the commands, exit to leave.\n",
-                        DZCOMMANDCORE_VERSION_STRING);
+            reader.reset(new dzLineReader(
+                    console.prompt(), history,
+                    [&console](const QString &line, int *wordStart) {
+                        return console.completions(line, wordStart);
+                    },
+                    [&observer](const QString &text) {
+                        observer.receiveMessage(text, dzCommand::Warning);
+                    }));
+            std::printf(
+                    "%s\n",
+                    QCoreApplication::translate("dzconsole",
+                                                "dzconsole %1: type help for the commands, exit to "
+                                                "leave.")
+                            .arg(QStringLiteral(DZCOMMANDCORE_VERSION_STRING))
+                            .toUtf8()
+                            .constData());
         } else {
             reader.reset(new dzLineReader(input));
         }
@@ -176,9 +224,17 @@ int main(int argc, char **argv)
         int lineNumber = 0;
         bool inputEnded = false;
         while (!console.quitRequested() && !s_endSignal) {
-            reader->setPrompt(console.prompt());
             s_interrupted = 0;
-            const dzLineReader::Result result = reader->readLine(&line);
+            dzLineReader::Result result = dzLineReader::End;
+            if (!reader) {
+                if (lineNumber < commandLines.size()) {
+                    line = commandLines.at(lineNumber).toUtf8();
+                    result = dzLineReader::Line;
+                }
+            } else {
+                reader->setPrompt(console.prompt());
+                result = reader->readLine(&line);
+            }
             if (result == dzLineReader::End) {
                 inputEnded = true;
                 break;
@@ -205,7 +261,15 @@ int main(int argc, char **argv)
                 break;
         }
         const bool scriptInterrupted = !interactive && s_interrupted;
-        if (inputEnded && !scriptInterrupted)
+        // A signal that ends the program may also have ended the wait for a line; it is told as
+        // what it is, not as the end of the input.
+        if (s_endSignal == SIGTERM)
+            console.dropOpenGroup(QStringLiteral("the program was terminated (SIGTERM)"));
+        else if (s_endSignal == SIGHUP)
+            console.dropOpenGroup(QStringLiteral("the terminal hung up (SIGHUP)"));
+        else if (scriptInterrupted)
+            console.dropOpenGroup(QStringLiteral("the script was interrupted"));
+        else if (inputEnded)
             console.finishInput();
         // Local runs end with the program; Slurm jobs go on and a later session finds them.
         observer.setLocation(QString());
@@ -213,7 +277,9 @@ int main(int argc, char **argv)
         if (!interactive && observer.errorCount() > 0)
             status = 1;
         if (scriptInterrupted) {
-            std::fprintf(stderr, "dzconsole: interrupted\n");
+            std::fprintf(
+                    stderr, "dzconsole: %s\n",
+                    QCoreApplication::translate("dzconsole", "interrupted").toUtf8().constData());
             status = 130;
         }
     }

@@ -18,6 +18,7 @@
 #include "dzCommandParserTemplate.h"
 #include "dzToken.h"
 #include "dzTokenConverter.h"
+#include "dzCompletionSource.h"
 
 #include "dzComMessage.h"
 #include "dzCommandAble.h"
@@ -26,6 +27,7 @@
 #include "dzCommandProcessor.h"
 #include "dzHistoryObserverAble.h"
 #include "dzMacroCommand.h"
+#include "dzMergeAble.h"
 #include "dzObserverAble.h"
 #include "dzPublisher.h"
 

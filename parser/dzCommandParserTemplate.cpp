@@ -6,6 +6,27 @@
 namespace dzParser {
 
 template<typename TokenType>
+struct dzCommandParserTemplate<TokenType>::ConvertFrame
+{
+    ConvertFrame *outer;
+    QList<QSharedPointer<dzTokenConverter<TokenType>>> kept;
+    bool parserGone = false;
+};
+
+namespace {
+
+// Each convert() under way keeps what its parser held, so that no converter is deleted while
+// one of them runs.
+template<typename Frame, typename List>
+void keepConverters(Frame *frames, const List &converters)
+{
+    for (Frame *frame = frames; frame; frame = frame->outer)
+        frame->kept += converters;
+}
+
+} // namespace
+
+template<typename TokenType>
 dzCommandParserTemplate<TokenType>::dzCommandParserTemplate() = default;
 
 // The tokenizer's index is private to each parser, so that copies can be used on different
@@ -21,6 +42,7 @@ dzCommandParserTemplate<TokenType> &
 dzCommandParserTemplate<TokenType>::operator=(const dzCommandParserTemplate &other)
 {
     if (this != &other) {
+        keepConverters(m_convertFrames, m_converters);
         m_descriptions = other.m_descriptions;
         m_converters = other.m_converters;
         m_tokenizer.reset();
@@ -30,7 +52,12 @@ dzCommandParserTemplate<TokenType>::operator=(const dzCommandParserTemplate &oth
 }
 
 template<typename TokenType>
-dzCommandParserTemplate<TokenType>::~dzCommandParserTemplate() = default;
+dzCommandParserTemplate<TokenType>::~dzCommandParserTemplate()
+{
+    keepConverters(m_convertFrames, m_converters);
+    for (ConvertFrame *frame = m_convertFrames; frame; frame = frame->outer)
+        frame->parserGone = true;
+}
 
 template<typename TokenType>
 void dzCommandParserTemplate<TokenType>::prependTokenDescription(const TokenType &kind,
@@ -75,7 +102,8 @@ dzCommand::dzCommandAble *dzCommandParserTemplate<TokenType>::parse(const QStrin
     if (tokens.isEmpty())
         return new dzComMessage(QString(), dzCommand::Error);
 
-    const QString word = tokens.first().text;
+    // Read only before convert(), which may change the tokens.
+    const QString &word = tokens.first().text;
     if (!m_commandWords) {
         m_commandWords.reset(new dzCommandWordIndex);
         for (int i = 0; i < m_converters.size(); ++i)
@@ -83,9 +111,22 @@ dzCommand::dzCommandAble *dzCommandParserTemplate<TokenType>::parse(const QStrin
     }
     const int chosen = m_commandWords->converterFor(word);
     if (chosen >= 0) {
-        // A local reference keeps the converter alive should convert() register another one.
-        const QSharedPointer<dzTokenConverter<TokenType>> converter = m_converters.at(chosen);
-        return converter->convert(tokens);
+        // convert() may register another converter, which leaves this one in place; should it
+        // assign or destroy this parser, the frame keeps the converters alive instead. That
+        // costs nothing unless it happens, where a copy of the pointer would cost atomic counts
+        // on every parse.
+        struct Guard
+        {
+            dzCommandParserTemplate *parser;
+            ConvertFrame frame;
+            ~Guard()
+            {
+                if (!frame.parserGone)
+                    parser->m_convertFrames = frame.outer;
+            }
+        } guard {this, {m_convertFrames, {}, false}};
+        m_convertFrames = &guard.frame;
+        return m_converters.at(chosen)->convert(tokens);
     }
     return new dzComMessage(QStringLiteral("error:\n\"") + word
                                     + QStringLiteral("\" is not a valid command"),

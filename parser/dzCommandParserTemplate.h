@@ -73,6 +73,10 @@ private:
     std::unique_ptr<dzTokenizer> m_tokenizer;
     // Built from m_converters when first needed; dropped whenever the list changes.
     std::unique_ptr<dzCommandWordIndex> m_commandWords;
+    // The convert() calls under way, innermost first. Should a converter assign or destroy this
+    // parser from inside one, the converters it held are kept there until the calls return.
+    struct ConvertFrame;
+    ConvertFrame *m_convertFrames = nullptr;
 
     friend class dzCommand::dzCommandParser;
     friend class dzTokenizer;

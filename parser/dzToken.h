@@ -32,4 +32,12 @@ public:
 
 } // namespace dzParser
 
+// A token's members are handles to shared data, so a list may move tokens in memory without
+// copying them: copying one would copy its QRegExp, which builds a match state of its own.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+Q_DECLARE_TYPEINFO(dzParser::dzToken, Q_RELOCATABLE_TYPE);
+#else
+Q_DECLARE_TYPEINFO(dzParser::dzToken, Q_MOVABLE_TYPE);
+#endif
+
 #endif // DZTOKEN_H

@@ -1,6 +1,9 @@
 #include "dzTokenizer_p.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <cstring>
 
 namespace dzParser {
 
@@ -96,16 +99,51 @@ const unsigned char s_pathNext[7][6] = {
 };
 // clang-format on
 
+// The transitions on ASCII units in one table, so that a step is one load.
+struct PathAsciiTable
+{
+    unsigned char next[7][128];
+    PathAsciiTable()
+    {
+        for (int state = 0; state < 7; ++state) {
+            for (int c = 0; c < 128; ++c)
+                next[state][c] = s_pathNext[state][s_pathClasses.ascii[c]];
+        }
+    }
+};
+
+const PathAsciiTable s_pathAscii;
+
+// The ASCII units that keep the scanner inside a part: most of a path.
+struct PathRunTable
+{
+    bool keeps[128];
+    PathRunTable()
+    {
+        for (int c = 0; c < 128; ++c)
+            keeps[c] = s_pathAscii.next[InPartState][c] == InPartState;
+    }
+};
+
+const PathRunTable s_pathRun;
+
 int scanPath(const QChar *s, int n)
 {
     unsigned state = StartState;
     int longest = 0;
     for (int i = 0; i < n; ++i) {
-        state = s_pathNext[state][pathClass(s[i])];
-        if (state == InPartState || state == LetterState)
+        const ushort u = s[i].unicode();
+        state = u < 0x80 ? s_pathAscii.next[state][u] : s_pathNext[state][pathClass(s[i])];
+        if (state == InPartState) {
+            // A run of path characters leaves the state as it is; skipped without table steps.
+            while (i + 1 < n && s[i + 1].unicode() < 0x80 && s_pathRun.keeps[s[i + 1].unicode()])
+                ++i;
             longest = i + 1;
-        else if (state == DeadState)
+        } else if (state == LetterState) {
+            longest = i + 1;
+        } else if (state == DeadState) {
             break;
+        }
     }
     return longest;
 }
@@ -280,35 +318,45 @@ QString anchoredPattern(const QRegExp &regexp)
 
 QString escapeQuotedSpaces(const QString &text)
 {
+    return escapedPart(text, 0, text.size());
+}
+
+QString escapedPart(const QString &text, int begin, int stop)
+{
     const QChar *in = text.constData();
-    const int size = text.size();
-    int spaces = 0;
+    const int first = int(QStringView(in + begin, stop - begin).indexOf(QLatin1Char('"')));
+    if (first < 0)
+        return begin == 0 && stop == text.size() ? text : text.mid(begin, stop - begin);
+    // Nothing changes before the first quote: only the rest is written unit by unit, into room
+    // for every space of it escaped. Counting all spaces rather than the quoted ones keeps the
+    // count free of state, which lets the compiler vectorise it; the room left over is given
+    // back at the end.
+    const QChar *const rest = in + begin + first;
+    const QChar *const last = in + stop;
     int quotes = 0;
-    bool quoted = false;
-    for (int i = 0; i < size; ++i) {
-        const ushort u = in[i].unicode();
-        if (u == '"') {
-            quoted = !quoted;
-            ++quotes;
-        } else if (quoted && u == ' ') {
-            ++spaces;
-        }
+    int spaces = 0;
+    for (const QChar *p = rest; p != last; ++p) {
+        const ushort u = p->unicode();
+        quotes += u == '"';
+        spaces += u == ' ';
     }
-    if (quotes == 0)
-        return text;
-    QString out(size - quotes + spaces, Qt::Uninitialized);
-    QChar *o = out.data();
-    quoted = false;
-    for (int i = 0; i < size; ++i) {
-        const QChar c = in[i];
-        if (c.unicode() == '"') {
+    const int size = int(last - in) - begin - quotes + spaces;
+    QString out(size, Qt::Uninitialized);
+    QChar *const start = out.data();
+    std::memcpy(start, in + begin, sizeof(QChar) * std::size_t(first));
+    QChar *o = start + first;
+    bool quoted = false;
+    for (const QChar *p = rest; p != last; ++p) {
+        const ushort u = p->unicode();
+        if (u == '"') {
             quoted = !quoted;
             continue;
         }
-        if (quoted && c.unicode() == ' ')
+        if (quoted && u == ' ')
             *o++ = QLatin1Char('\\');
-        *o++ = c;
+        *o++ = *p;
     }
+    out.resize(int(o - start));
     return out;
 }
 
@@ -334,6 +382,8 @@ void dzTokenizer::addWord(const QString &word, int index)
             child = m_trie.size();
             m_trie.append(fresh);
             m_trie[node].child = child;
+            if (node == 0 && c.unicode() < 0x80)
+                m_rootChildren[c.unicode()] = child;
         }
         node = child;
     }
@@ -451,6 +501,10 @@ dzTokenizer::dzTokenizer(const QList<dzToken> &descriptions)
     : m_descriptions(descriptions)
     , m_trie(1)
 {
+    std::fill(std::begin(m_rootChildren), std::end(m_rootChildren), -1);
+    m_makers.reserve(m_descriptions.size());
+    for (const dzToken &description : m_descriptions)
+        m_makers.append(dzTokenMaker(description));
     for (int i = 0; i < m_descriptions.size(); ++i) {
         const QRegExp &regexp = m_descriptions.at(i).regexp;
         // An invalid pattern never matches, and so never makes a token.
@@ -487,12 +541,65 @@ dzTokenizer::dzTokenizer(const QList<dzToken> &descriptions)
                 }
             }
         }
-        m_others.append(Entry {i, matcher, own, first});
+        if (matcher == ProbeMatcher || matcher == AnchoredMatcher) {
+            QSharedPointer<dzPatternAutomaton> automaton(new dzPatternAutomaton(regexp));
+            if (automaton->isValid()) {
+                m_others.append(Entry {i, AutomatonMatcher, own, first, automaton, 1, INT_MAX});
+                continue;
+            }
+        }
+        int minLength = 1;
+        int maxLength = INT_MAX;
+        if (matcher == ProbeMatcher && matchLengths(regexp, &minLength, &maxLength))
+            minLength = qMax(minLength, 1);
+        m_others.append(Entry {i, matcher, own, first, {}, minLength, maxLength});
+    }
+
+    // Which of the first 64 other descriptions can start with each ASCII unit; the rest are
+    // always tried.
+    for (int u = 0; u < 128; ++u) {
+        const QChar c(u);
+        quint64 mask = 0;
+        for (int k = 0; k < m_others.size() && k < 64; ++k) {
+            const Entry &entry = m_others.at(k);
+            bool can = true;
+            switch (entry.matcher) {
+            case PathMatcher:
+                can = s_pathAscii.next[StartState][u] != DeadState;
+                break;
+            case NameMatcher:
+                can = isAsciiLetter(c);
+                break;
+            case NumberMatcher:
+                can = isSign(c) || isDigit(c) || u == '.';
+                break;
+            case UnitSystemMatcher:
+                can = u == '(';
+                break;
+            case AnchoredMatcher:
+            case AutomatonMatcher: // first is read off the same pattern
+                can = entry.first.admits(c);
+                break;
+            case ProbeMatcher:
+                break;
+            }
+            if (can)
+                mask |= quint64(1) << k;
+        }
+        m_firstMask[u] = mask;
     }
 }
 
-int dzTokenizer::longestMatch(const QChar *text, int pos, int end, const QString &subject,
-                              int *index, int *word)
+const QString &dzTokenizer::Subjects::at(int pos)
+{
+    QString &subject = pos == 0 ? whole : trimmed;
+    if (subject.isNull())
+        subject = QString::fromRawData(text, pos == 0 ? end : trimmedEnd);
+    return subject;
+}
+
+int dzTokenizer::longestMatch(const QChar *text, int pos, int end, Subjects &subjects, int *index,
+                              int *word)
 {
     const QChar *s = text + pos;
     const int available = end - pos;
@@ -500,12 +607,17 @@ int dzTokenizer::longestMatch(const QChar *text, int pos, int end, const QString
     int bestIndex = -1;
     *word = -1;
 
-    // The deepest word node on the way is the longest word that prefixes the text.
+    // The deepest word node on the way is the longest word that prefixes the text. The root's
+    // children are many (a word's first letter each), so ASCII ones are found by table.
     int node = m_trie.at(0).child;
     for (int i = 0; i < available && node >= 0; ++i) {
         const ushort u = s[i].unicode();
-        while (node >= 0 && m_trie.at(node).unit != u)
-            node = m_trie.at(node).sibling;
+        if (i == 0 && u < 0x80) {
+            node = m_rootChildren[u];
+        } else {
+            while (node >= 0 && m_trie.at(node).unit != u)
+                node = m_trie.at(node).sibling;
+        }
         if (node < 0)
             break;
         const TrieNode &found = m_trie.at(node);
@@ -517,7 +629,16 @@ int dzTokenizer::longestMatch(const QChar *text, int pos, int end, const QString
         node = found.child;
     }
 
-    for (Entry &entry : m_others) {
+    // The first 64 other descriptions by the bits of the mask, the rest one by one.
+    Entry *const others = m_others.data();
+    const int count = m_others.size();
+    quint64 mask = s[0].unicode() < 0x80 ? m_firstMask[s[0].unicode()] : ~quint64(0);
+    if (count < 64)
+        mask &= (quint64(1) << count) - 1;
+    for (int k = mask ? qCountTrailingZeroBits(mask) : qMin(count, 64); k < count;
+         k = mask ? qCountTrailingZeroBits(mask) : qMax(k + 1, 64)) {
+        mask &= mask - 1;
+        Entry &entry = others[k];
         // Nearer the front than the best so far, a description wins a tie; behind it, it must be
         // strictly longer.
         const int needed = bestIndex < 0 ? 1 : entry.index < bestIndex ? best : best + 1;
@@ -538,12 +659,21 @@ int dzTokenizer::longestMatch(const QChar *text, int pos, int end, const QString
             length = scanUnitSystem(s, available);
             break;
         case AnchoredMatcher:
-            if (entry.first.admits(s[0])
-                && entry.regexp.indexIn(subject, pos, QRegExp::CaretAtOffset) == pos)
-                length = entry.regexp.matchedLength();
+            // The mask has looked at an ASCII first unit already.
+            if (s[0].unicode() < 0x80 || entry.first.admits(s[0])) {
+                // QRegExp's search tries every start up to the end, whatever the caret.
+                m_probes += available;
+                if (entry.regexp.indexIn(subjects.at(pos), pos, QRegExp::CaretAtOffset) == pos)
+                    length = entry.regexp.matchedLength();
+            }
+            break;
+        case AutomatonMatcher:
+            length = entry.automaton->longestPrefix(text, pos, end);
             break;
         case ProbeMatcher:
-            for (int n = available; n >= needed; --n) {
+            for (int n = qMin(available, entry.maxLength), least = qMax(needed, entry.minLength);
+                 n >= least; --n) {
+                ++m_probes;
                 if (entry.regexp.exactMatch(QString::fromRawData(s, n))) {
                     length = n;
                     break;
@@ -565,7 +695,15 @@ bool dzTokenizer::tokenize(const QString &line, QList<dzToken> &tokens, QString 
 {
     // Trimmed before escaping, so that quoted spaces at either end are escaped, not trimmed; the
     // working text is not trimmed again before the first token.
-    const QString working = escapeQuotedSpaces(line.trimmed());
+    // Trimmed in place rather than by trimmed(), which would copy the line only to drop it.
+    const QChar *in = line.constData();
+    int begin = 0;
+    int stop = line.size();
+    while (begin < stop && in[begin].isSpace())
+        ++begin;
+    while (stop > begin && in[stop - 1].isSpace())
+        --stop;
+    QString working = escapedPart(line, begin, stop);
     const QChar *text = working.constData();
     int end = working.size();
     // Only the first token can see trailing white space (an escaped space at the very end); every
@@ -573,47 +711,81 @@ bool dzTokenizer::tokenize(const QString &line, QList<dzToken> &tokens, QString 
     int trimmedEnd = end;
     while (trimmedEnd > 0 && text[trimmedEnd - 1].isSpace())
         --trimmedEnd;
-    // What the regular expressions see: views of the working text, up to where the rest ends.
-    const QString wholeSubject = QString::fromRawData(text, end);
-    const QString trimmedSubject =
-            trimmedEnd == end ? wholeSubject : QString::fromRawData(text, trimmedEnd);
+    // What the regular expressions see: views of the working text, up to where the rest ends,
+    // made when a pattern first needs one (a view costs an allocation on Qt 5).
+    Subjects subjects {text, end, trimmedEnd, QString(), QString()};
 
+    // The pieces are found first and the tokens made afterwards, so that the list grows once.
+    struct Piece
+    {
+        int index;
+        int word;
+        int pos;
+        int length;
+    };
+    QVarLengthArray<Piece, 16> pieces;
+    // What the automata learned holds for one text and one end.
+    for (Entry &entry : m_others) {
+        if (entry.automaton)
+            entry.automaton->reset();
+    }
     int pos = 0;
     int counter = 0;
+    bool ok = true;
     while (pos < end) {
         int index = -1;
         int word = -1;
-        const int length = longestMatch(text, pos, end, pos == 0 ? wholeSubject : trimmedSubject,
-                                        &index, &word);
+        const int length = longestMatch(text, pos, end, subjects, &index, &word);
         if (length == 0) {
-            // The marker assumes one separator after each token; it is not corrected for
-            // anything else.
-            QString marked = line;
-            const int at = counter - 1;
-            if (at >= 0) {
-                if (at > marked.size())
-                    marked.append(QString(at - marked.size(), QLatin1Char(' ')));
-                marked.insert(at, QLatin1String(" <!>"));
-            }
-            status = QStringLiteral("syntax error:\n  ") + marked;
-            return false;
+            ok = false;
+            break;
         }
         counter += length + 1;
-        tokens.append(m_descriptions.at(index));
-        dzToken &token = tokens.last();
-        token.text = word >= 0             ? m_words.at(word)
-                : length == working.size() ? working
-                                           : QString(text + pos, length);
-        // A copied QRegExp prepares its own match state, kilobytes for a pattern such as Path's;
-        // a token only carries its pattern, so the state goes until someone matches with it.
-        const Qt::CaseSensitivity cs = token.regexp.caseSensitivity();
-        token.regexp.setCaseSensitivity(cs == Qt::CaseSensitive ? Qt::CaseInsensitive
-                                                                : Qt::CaseSensitive);
-        token.regexp.setCaseSensitivity(cs);
+        pieces.append(Piece {index, word, pos, length});
         pos += length;
         while (pos < trimmedEnd && text[pos].isSpace())
             ++pos;
-        end = trimmedEnd;
+        if (end != trimmedEnd) {
+            end = trimmedEnd;
+            for (Entry &entry : m_others) {
+                if (entry.automaton)
+                    entry.automaton->reset();
+            }
+        }
+    }
+
+    tokens.reserve(tokens.size() + int(pieces.size()));
+    for (int i = 0; i < int(pieces.size()); ++i) {
+        const Piece &piece = pieces[i];
+        const dzTokenMaker &maker = m_makers.at(piece.index);
+        if (piece.word >= 0) {
+            maker.appendTo(tokens, m_words.at(piece.word));
+        } else if (piece.length == working.size()) {
+            maker.appendTo(tokens, working);
+        } else if (i + 1 == int(pieces.size()) && working.isDetached()
+                   && working.size() - piece.length <= qMax(piece.length, 64)) {
+            // The working text is ours and no longer needed: cut down to the last token in place,
+            // it becomes that token's text, unless it would hold much more than the token.
+            working.truncate(piece.pos + piece.length);
+            working.remove(0, piece.pos);
+            maker.appendTo(tokens, working);
+        } else {
+            maker.appendTo(tokens, QString(text + piece.pos, piece.length));
+        }
+    }
+
+    if (!ok) {
+        // The marker assumes one separator after each token; it is not corrected for anything
+        // else.
+        QString marked = line;
+        const int at = counter - 1;
+        if (at >= 0) {
+            if (at > marked.size())
+                marked.append(QString(at - marked.size(), QLatin1Char(' ')));
+            marked.insert(at, QLatin1String(" <!>"));
+        }
+        status = QStringLiteral("syntax error:\n  ") + marked;
+        return false;
     }
     status = QStringLiteral("ok");
     return true;

@@ -6,11 +6,13 @@
 //
 
 #include "dzCommandParser.h"
+#include "dzPatternAutomaton_p.h"
 #include "dzToken.h"
 
 #include <QHash>
 #include <QList>
 #include <QRegExp>
+#include <QSharedPointer>
 #include <QStringList>
 #include <QVector>
 
@@ -18,6 +20,8 @@ namespace dzParser {
 
 // Turns every space between double quotes into a backslash and a space and drops the quotes.
 QString escapeQuotedSpaces(const QString &text);
+// The same for text[begin, stop).
+QString escapedPart(const QString &text, int begin, int stop);
 
 // The patterns of the standard token descriptions. The tokenizer knows them by their text, so
 // they are kept here once, for the standard parser to install.
@@ -36,22 +40,68 @@ bool plainWord(const QString &pattern, QString *word);
 // "^(?:inner)". An empty string for any other pattern.
 QString anchoredPattern(const QRegExp &regexp);
 
+// Makes the tokens of one description at the least cost that a token allows. A copy of the
+// description's own QRegExp would build a full match state (kilobytes for a pattern such as
+// Path's); a copy of a QRegExp with an empty pattern and the description's options builds a tiny
+// one, and giving it the description's pattern then drops that, so the token holds its pattern
+// without a match state until someone matches with it.
+class dzTokenMaker
+{
+public:
+    dzTokenMaker() = default;
+    explicit dzTokenMaker(const dzToken &description)
+        : m_prototype(description.type,
+                      QRegExp(QString(), description.regexp.caseSensitivity(),
+                              description.regexp.patternSyntax()))
+        , m_pattern(description.regexp.pattern())
+    {
+        m_prototype.regexp.setMinimal(description.regexp.isMinimal());
+    }
+
+    void appendTo(QList<dzToken> &tokens, const QString &text) const
+    {
+        tokens.append(m_prototype);
+        dzToken &token = tokens.last();
+        token.regexp.setPattern(m_pattern);
+        token.text = text;
+    }
+
+private:
+    dzToken m_prototype;
+    QString m_pattern;
+};
+
 // The tokenizer of a parser, with an index over its token descriptions. Each step yields the
 // longest non-empty prefix that some description matches exactly, ties to the description nearest
 // the front, as trying every description on every prefix would; the index only avoids the work
 // that cannot change that outcome:
 // - a plain word "^word$" matches exactly its word, so all of them sit in one trie, walked once;
 // - the standard Path, Name, Number and UnitSystem patterns are measured by hand-written scanners;
+// - a pattern that dzPatternAutomaton reads runs on it, in time linear in the line;
 // - a pattern with an anchored form (see anchoredPattern) is run once at the position: the
 //   engine's greedy match there is the longest exact prefix;
-// - any other pattern is probed from the longest prefix down, on views of the text, and only
-//   with lengths that could still win.
+// - any other pattern (a back-reference, case-insensitive, minimal) is probed from the longest
+//   prefix down, on views of the text, only with lengths that could still win and that its
+//   syntax allows.
 class dzTokenizer
 {
 public:
     explicit dzTokenizer(const QList<dzToken> &descriptions);
 
     bool tokenize(const QString &line, QList<dzToken> &tokens, QString &status);
+
+    // The work done since construction, for tests: exact-match tests, units that anchored
+    // searches may scan, and automaton steps.
+    // Inline, so that tests reach it without the library exporting it.
+    qint64 work() const
+    {
+        qint64 done = m_probes;
+        for (const Entry &entry : m_others) {
+            if (entry.automaton)
+                done += entry.automaton->steps();
+        }
+        return done;
+    }
 
     // A look inside a parser, for programs built from this source tree: its descriptions, front
     // first, and the tokenizing step on its own, without a converter.
@@ -71,6 +121,11 @@ public:
     {
         return tokenizeWith(parser.m_parser, line, tokens, status);
     }
+    static qint64 workOf(dzCommand::dzCommandParser &parser)
+    {
+        const auto &tokenizer = parser.m_parser.m_tokenizer;
+        return tokenizer ? tokenizer->work() : 0;
+    }
     static void prependTo(dzCommand::dzCommandParser &parser, dzCommand::e_TokenType kind,
                           const QRegExp &pattern)
     {
@@ -80,6 +135,7 @@ public:
 private:
     enum Matcher {
         ProbeMatcher,
+        AutomatonMatcher,
         AnchoredMatcher,
         PathMatcher,
         NameMatcher,
@@ -105,6 +161,9 @@ private:
         Matcher matcher;
         QRegExp regexp; // a private copy, since matching changes a QRegExp's captures
         FirstCharacter first;
+        QSharedPointer<dzPatternAutomaton> automaton; // AutomatonMatcher
+        int minLength = 1; // ProbeMatcher: the lengths an exact match can have
+        int maxLength = INT_MAX;
     };
 
     // Left child, right sibling: words are few and short, so a scan of the siblings is enough.
@@ -117,14 +176,27 @@ private:
         int word = -1; // index into m_words
     };
 
-    int longestMatch(const QChar *text, int pos, int end, const QString &subject, int *index,
+    struct Subjects
+    {
+        const QChar *text;
+        int end; // of the working text, which only the first token sees
+        int trimmedEnd; // of every later rest
+        QString whole;
+        QString trimmed;
+        const QString &at(int pos);
+    };
+    int longestMatch(const QChar *text, int pos, int end, Subjects &subjects, int *index,
                      int *word);
     void addWord(const QString &word, int index);
 
-    QList<dzToken> m_descriptions; // each token starts as a copy of its description
+    QList<dzToken> m_descriptions;
+    QVector<dzTokenMaker> m_makers; // one per description
     QStringList m_words; // the texts of word tokens, shared by every token made of them
     QVector<TrieNode> m_trie; // node 0 is the root
+    int m_rootChildren[128]; // the root's child for each ASCII unit, or -1
     QVector<Entry> m_others; // front first
+    quint64 m_firstMask[128]; // bit k: m_others[k] can match text that starts with the unit
+    qint64 m_probes = 0;
 };
 
 // The converter chosen for each command word: the first registered one whose kind has the word.

@@ -1,32 +1,107 @@
 #include "dzStudioWindow.h"
 
 #include <dzCommandSet.h>
+#include <dzScript.h>
 
+#include <dzCommandEcho.h>
 #include <dzCommandLine.h>
 #include <dzHelpDialog.h>
 #include <dzMessageLog.h>
 #include <dzUnitSystemButton.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStatusBar>
+#include <QTextEdit>
+#include <QTextStream>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace dzCommand;
 using namespace dzWidgets;
+
+namespace {
+
+// Shows the progress bar only while a command reports progress, so that an idle window has none.
+class dzProgressShown : public dzObserverAble
+{
+public:
+    explicit dzProgressShown(QProgressBar *bar)
+        : m_bar(bar)
+    { }
+    void receiveMessage(QString, e_MessageType) override { }
+    void receiveProgress(double value) override { m_bar->setVisible(value < 100); }
+
+private:
+    QProgressBar *m_bar;
+};
+
+const int s_historySize = 1000;
+
+// Runs of digits compare by their value, the rest character by character.
+bool naturalLess(const QString &a, const QString &b)
+{
+    int i = 0;
+    int j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            int endA = i;
+            int endB = j;
+            while (endA < a.size() && a.at(endA).isDigit())
+                ++endA;
+            while (endB < b.size() && b.at(endB).isDigit())
+                ++endB;
+            // Without leading zeros, the longer run is the larger number.
+            const QStringView runA = QStringView(a).mid(i, endA - i);
+            const QStringView runB = QStringView(b).mid(j, endB - j);
+            int zerosA = 0;
+            int zerosB = 0;
+            while (zerosA < runA.size() - 1 && runA.at(zerosA) == QLatin1Char('0'))
+                ++zerosA;
+            while (zerosB < runB.size() - 1 && runB.at(zerosB) == QLatin1Char('0'))
+                ++zerosB;
+            const QStringView valueA = runA.mid(zerosA);
+            const QStringView valueB = runB.mid(zerosB);
+            if (valueA.size() != valueB.size())
+                return valueA.size() < valueB.size();
+            const int order = valueA.compare(valueB);
+            if (order != 0)
+                return order < 0;
+            i = endA;
+            j = endB;
+        } else {
+            if (a.at(i) != b.at(j))
+                return a.at(i) < b.at(j);
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+} // namespace
 
 dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     : QMainWindow(parent)
@@ -42,6 +117,8 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     , m_workspaceView(new QTreeWidget(this))
     , m_cancelButton(new QPushButton(tr("Cancel"), this))
     , m_refreshTimer(new QTimer(this))
+    , m_workdirLabel(new QLabel(this))
+    , m_progressShown(new dzProgressShown(m_progressBar))
 {
     dzCommandSet::install(&m_parser, &m_workspace, this);
     m_helpDialog = new dzHelpDialog(&m_parser, this);
@@ -66,6 +143,15 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
 
     m_processor.registerObserver(m_log);
     m_processor.registerObserver(m_progress.get());
+    m_processor.registerObserver(m_progressShown.get());
+    // Columns line up in token listings and tables, as at the console.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontInfo(fixed).fixedPitch()) {
+        // Platforms without a theme name a proportional font here.
+        fixed = QFont(QStringLiteral("monospace"));
+        fixed.setStyleHint(QFont::TypeWriter);
+    }
+    m_log->view()->setFont(fixed);
     m_unitSystemButton->setTable(sampleUnitSystems());
 
     auto *central = new QWidget(this);
@@ -91,10 +177,17 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     workspaceDock->setObjectName(QStringLiteral("workspace"));
     workspaceDock->setWidget(m_workspaceView);
     addDockWidget(Qt::RightDockWidgetArea, workspaceDock);
-    resizeDocks({historyDock}, {320}, Qt::Horizontal);
+    resizeDocks({historyDock}, {m_dockWidth}, Qt::Horizontal);
+    m_historyDock = historyDock;
+    historyDock->installEventFilter(this);
 
     m_progressBar->setMaximumWidth(220);
     m_progressBar->setValue(0);
+    m_progressBar->hide();
+    m_workdirLabel->setText(
+            tr("Working folder: %1").arg(QDir::toNativeSeparators(QDir(workdir).absolutePath())));
+    m_workdirLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addPermanentWidget(m_workdirLabel, 1);
     statusBar()->addPermanentWidget(m_progressBar);
     m_cancelButton->setToolTip(tr("Stops waiting (Escape); the run goes on"));
     m_cancelButton->setEnabled(false);
@@ -107,19 +200,34 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
             cancelCommand();
     });
     addAction(cancel);
-    m_commandLine->installEventFilter(this);
-    statusBar()->showMessage(tr("Working folder: %1").arg(QDir::toNativeSeparators(workdir)));
+
+    // The filter buttons show whether they are on and where the keyboard focus is.
+    const QString filterStyle = QStringLiteral(
+            "QToolButton { padding: 2px 6px; border: 1px solid transparent; border-radius: 3px; }"
+            "QToolButton:checked { background: #dbe8f6; border-color: #7aa7d9; color: black; }"
+            "QToolButton:!checked { color: palette(mid); }"
+            "QToolButton:focus { border: 1px solid palette(highlight); }");
+    for (e_MessageType kind : {Information, Warning, Error})
+        m_log->filterButton(kind)->setStyleSheet(filterStyle);
 
     createMenus();
     m_undoActions->setWindow(this);
     setWindowTitle(tr("dzstudio - %1[*]").arg(QDir(workdir).absolutePath()));
 
-    connect(m_commandLine, &dzCommandLine::lineEntered, m_log, &dzMessageLog::appendCommandLine);
+    echoCommandLines(m_commandLine, m_log);
     connect(m_commandLine, &dzCommandLine::lineEntered, this, [this] { setBusy(true); });
     connect(m_commandLine, &dzCommandLine::lineRun, this, [this] {
         setBusy(false);
         refreshWorkspaceView();
     });
+    connect(m_commandLine, &dzCommandLine::lineRun, this, [this](const QString &, bool succeeded) {
+        m_progressBar->hide();
+        // Typing replaces the failed line; Left or Right keeps it for a fix.
+        if (!succeeded)
+            m_commandLine->selectAll();
+    });
+    m_historyView->viewport()->installEventFilter(this);
+    m_commandLine->installEventFilter(this);
     connect(m_undoActions.get(), &dzUndoActions::changed, this,
             &dzStudioWindow::refreshWorkspaceView);
     connect(m_undoActions.get(), &dzUndoActions::aboutToUndo, m_log,
@@ -128,6 +236,12 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
             [this](const QString &text) { m_log->appendCommandLine(tr("Redo %1").arg(text)); });
     refreshWorkspaceView();
 
+    m_log->receiveMessage(
+            tr("Welcome to dzstudio. Type a command line below and press Enter, such as "
+               "open geometry part.stp (2,3) or start job-1; Tab completes the word being typed, "
+               "Up, Down and Ctrl+R find earlier lines. help or F1 lists the commands."),
+            Information);
+
     resize(1000, 640);
     m_commandLine->setFocus(Qt::OtherFocusReason);
 }
@@ -135,8 +249,255 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
 dzStudioWindow::~dzStudioWindow()
 {
     m_workspace.setChangeHandler(nullptr);
+    if (!m_historyFile.isEmpty()) {
+        QString error;
+        dzScript::writeLines(m_historyFile,
+                             m_commandLine->history().mid(
+                                     qMax(0, m_commandLine->history().size() - s_historySize)),
+                             &error);
+    }
+    m_processor.removeObserver(m_progressShown.get());
     m_processor.removeObserver(m_progress.get());
     m_processor.removeObserver(m_log);
+}
+
+void dzStudioWindow::setHistoryFile(const QString &path)
+{
+    m_historyFile = path;
+    QFile file(path);
+    QStringList lines;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (!line.trimmed().isEmpty())
+                lines.append(QString::fromUtf8(line));
+        }
+    }
+    m_commandLine->setHistory(lines);
+}
+
+bool dzStudioWindow::confirmClose(const QString &reason)
+{
+    if (m_quitQuestion)
+        return m_quitQuestion(m_workspace.activeLocalRuns());
+    return QMessageBox::question(this, tr("Quit dzstudio?"), reason + tr("\n\nQuit anyway?"),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+}
+
+bool dzStudioWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // While a command runs, Escape stops waiting and Return does not queue another line.
+    if (watched == m_commandLine && m_busy
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape) {
+            if (event->type() == QEvent::KeyPress)
+                cancelCommand();
+            event->accept();
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->type() == QEvent::KeyPress) {
+            statusBar()->showMessage(
+                    tr("A command is running; the next line runs once it returns (Escape stops "
+                       "waiting)."),
+                    5000);
+            return true;
+        }
+    }
+    // A dock resized while the window keeps its width was resized by the user (or the program):
+    // that width is the one to grow back to.
+    if (event->type() == QEvent::Resize && watched == m_historyDock && !m_restoringDocks
+        && width() == m_windowWidth)
+        m_dockWidth = m_historyDock->width();
+    // Directives are lines of the console's language too; the parser does not know them.
+    if (watched == m_commandLine && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString line = m_commandLine->text();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && line.trimmed().startsWith(QLatin1Char('\\'))
+            && !m_commandLine->completer()->popup()->isVisible()) {
+            QStringList history = m_commandLine->history();
+            if (history.isEmpty() || history.last() != line)
+                history.append(line);
+            m_commandLine->setHistory(history);
+            m_log->appendCommandLine(line);
+            if (runDirective(line))
+                m_commandLine->clear();
+            else
+                m_commandLine->selectAll();
+            refreshWorkspaceView();
+            return true;
+        }
+    }
+    // The type first: the view may be going when its viewport reports other events.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        && watched == m_historyView->viewport()) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex row = m_historyView->indexAt(mouse->pos());
+        if (mouse->button() == Qt::LeftButton && row.isValid()) {
+            goToStep(row.row());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void dzStudioWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    const bool grown = event->size().width() > m_windowWidth;
+    m_windowWidth = event->size().width();
+    if (grown && m_historyDock->isVisible() && !m_historyDock->isFloating()
+        && m_historyDock->width() < m_dockWidth) {
+        m_restoringDocks = true;
+        resizeDocks({m_historyDock}, {m_dockWidth}, Qt::Horizontal);
+        m_restoringDocks = false;
+    }
+}
+
+// Row i of the history view is the state after the first i steps.
+void dzStudioWindow::goToStep(int index)
+{
+    while (m_processor.index() > index && m_processor.canUndo()) {
+        m_log->appendCommandLine(tr("Undo %1").arg(m_processor.undoText()));
+        m_processor.undoLast(1);
+    }
+    while (m_processor.index() < index && m_processor.canRedo()) {
+        m_log->appendCommandLine(tr("Redo %1").arg(m_processor.redoText()));
+        m_processor.redoLast(1);
+    }
+    m_progressBar->hide();
+}
+
+bool dzStudioWindow::runDirective(const QString &line)
+{
+    const QStringList words = dzScript::withoutComment(line).simplified().split(QLatin1Char(' '));
+    const QString &name = words.first();
+    if (name == QLatin1String("\\undo") || name == QLatin1String("\\redo")) {
+        bool ok = true;
+        const int steps = words.size() > 1 ? words.at(1).toInt(&ok) : 1;
+        if (!ok || steps < 1 || words.size() > 2) {
+            m_processor.sendMessage(
+                    tr("%1 takes a positive number of steps, such as %1 2").arg(name), Error);
+            return false;
+        }
+        const bool undo = name == QLatin1String("\\undo");
+        if (!(undo ? m_processor.canUndo() : m_processor.canRedo())) {
+            m_processor.sendMessage(undo ? tr("nothing to undo") : tr("nothing to redo"), Warning);
+            return true;
+        }
+        goToStep(m_processor.index() + (undo ? -steps : steps));
+        return true;
+    }
+    if (words.size() == 1 && name == QLatin1String("\\history")) {
+        QStringList rows;
+        for (int i = 0; i < m_processor.count(); ++i)
+            rows.append(
+                    QStringLiteral("%1 %2  %3")
+                            .arg(i + 1 == m_processor.index() ? QLatin1Char('>') : QLatin1Char(' '))
+                            .arg(i + 1, 3)
+                            .arg(m_processor.text(i).replace(QLatin1Char('\n'),
+                                                             QStringLiteral("; "))));
+        if (rows.isEmpty())
+            rows.append(tr("(no steps)"));
+        m_processor.sendMessage(rows.join(QLatin1Char('\n')), Information);
+        return true;
+    }
+    if (words.size() == 1 && name == QLatin1String("\\objects")) {
+        QStringList rows;
+        for (const dzWorkspace::Object &object : m_workspace.objects())
+            rows.append((object.type + QStringLiteral(" \"") + object.path + QStringLiteral("\" ")
+                         + object.unitSystem)
+                                .trimmed());
+        m_processor.sendMessage(rows.isEmpty() ? tr("(no objects)") : rows.join(QLatin1Char('\n')),
+                                Information);
+        return true;
+    }
+    if (words.size() == 1 && name == QLatin1String("\\processes")) {
+        m_workspace.updateRuns();
+        QStringList names = m_workspace.processNames();
+        std::sort(names.begin(), names.end(), naturalLess);
+        QStringList rows;
+        for (const QString &process : qAsConst(names))
+            rows.append(process + QStringLiteral("  ")
+                        + dzWorkspace::describe(m_workspace.processes().value(process)));
+        m_processor.sendMessage(
+                rows.isEmpty() ? tr("(no processes)") : rows.join(QLatin1Char('\n')), Information);
+        return true;
+    }
+    m_processor.sendMessage(
+            tr("%1 is a directive of dzconsole only; here there are \\undo [n], \\redo [n], "
+               "\\history, \\objects and \\processes")
+                    .arg(name),
+            Error);
+    return false;
+}
+
+bool dzStudioWindow::runScript(const QString &path)
+{
+    QFile file(m_workspace.resolvedPath(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        m_processor.sendMessage(
+                tr("cannot read the script \"%1\": %2").arg(path, file.errorString()), Error);
+        return false;
+    }
+    QStringList lines;
+    QVector<int> numbers; // of the lines in the file, for the messages
+    const QStringList text = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (int i = 0; i < text.size(); ++i) {
+        const QString line = dzScript::withoutComment(text.at(i)).trimmed();
+        if (!line.isEmpty()) {
+            lines.append(line);
+            numbers.append(i + 1);
+        }
+    }
+    m_log->appendCommandLine(tr("Run script %1").arg(path));
+    const auto stop = [this] {
+        statusBar()->clearMessage();
+        m_progressBar->hide();
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        // The bar counts the script's lines; a line's own progress shows while it runs.
+        m_progressBar->setValue(100 * i / lines.size());
+        m_progressBar->show();
+        statusBar()->showMessage(
+                tr("Running %1: line %2 of %3").arg(path).arg(i + 1).arg(lines.size()));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        bool ran;
+        if (lines.at(i).startsWith(QLatin1Char('\\'))) {
+            m_log->appendCommandLine(lines.at(i));
+            ran = runDirective(lines.at(i));
+            refreshWorkspaceView();
+        } else {
+            m_commandLine->setText(lines.at(i));
+            ran = m_commandLine->runLine();
+        }
+        if (!ran) {
+            m_commandLine->clear();
+            m_processor.sendMessage(
+                    tr("%1:%2: the script stops at its first error").arg(path).arg(numbers.at(i)),
+                    Error);
+            stop();
+            return false;
+        }
+    }
+    stop();
+    m_processor.sendMessage(tr("ran %n line(s) of \"%1\"", nullptr, int(lines.size())).arg(path),
+                            Information);
+    return true;
+}
+
+bool dzStudioWindow::saveJournal(const QString &path)
+{
+    QString error;
+    if (!dzScript::writeLines(m_workspace.resolvedPath(path), dzScript::journal(m_processor),
+                              &error)) {
+        m_processor.sendMessage(error, Error);
+        return false;
+    }
+    m_processor.sendMessage(
+            tr("saved %n step(s) to \"%1\"", nullptr, m_processor.index()).arg(path), Information);
+    return true;
 }
 
 dzUnitSystemTable dzStudioWindow::sampleUnitSystems()
@@ -148,9 +509,9 @@ dzUnitSystemTable dzStudioWindow::sampleUnitSystems()
             {4, QStringLiteral("in, lbf s²/in, s")},
     };
     return {
-            {2, QStringLiteral("2D, plane"), units},
-            {3, QStringLiteral("3D, solid"), units},
-            {1, QStringLiteral("1D, beam"), units.mid(0, 2)},
+            {2, tr("2D, plane"), units},
+            {3, tr("3D, solid"), units},
+            {1, tr("1D, beam"), units.mid(0, 2)},
     };
 }
 
@@ -161,8 +522,25 @@ void dzStudioWindow::createMenus()
     m_savedAction->setShortcut(QKeySequence::Save);
     m_savedAction->setToolTip(tr("Takes the present state as the saved one"));
     file->addSeparator();
+    file->addAction(tr("&Run Script..."), this, [this] {
+        const QString path = QFileDialog::getOpenFileName(
+                this, tr("Run Script"), m_workspace.workdir(), tr("Scripts (*.dz);;All files (*)"));
+        if (!path.isEmpty())
+            runScript(path);
+    });
+    file->addAction(tr("Save &Journal..."), this, [this] {
+        const QString path =
+                QFileDialog::getSaveFileName(this, tr("Save Journal"), m_workspace.workdir(),
+                                             tr("Scripts (*.dz);;All files (*)"));
+        if (!path.isEmpty())
+            saveJournal(path);
+    });
+    file->addSeparator();
     QAction *quit = file->addAction(tr("&Quit"), this, &QWidget::close);
-    quit->setShortcut(QKeySequence::Quit);
+    // Platforms without a theme have no standard Quit keys.
+    quit->setShortcut(QKeySequence(QKeySequence::Quit).isEmpty()
+                              ? QKeySequence(Qt::CTRL | Qt::Key_Q)
+                              : QKeySequence(QKeySequence::Quit));
 
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     edit->addAction(m_undoActions->undoAction());
@@ -200,7 +578,11 @@ void dzStudioWindow::refreshWorkspaceView()
     auto *processes = new QTreeWidgetItem(m_workspaceView);
     processes->setText(0, tr("Processes"));
     processes->setText(1, QString::number(m_workspace.processes().size()));
-    for (auto it = m_workspace.processes().cbegin(); it != m_workspace.processes().cend(); ++it) {
+    // j2 before j10, as people count.
+    QStringList names = m_workspace.processNames();
+    std::sort(names.begin(), names.end(), naturalLess);
+    for (const QString &name : qAsConst(names)) {
+        const auto it = m_workspace.processes().constFind(name);
         QStringList files;
         for (const QString &path : it->files)
             files.append(QFileInfo(path).fileName());
@@ -250,28 +632,6 @@ void dzStudioWindow::cancelCommand()
         m_cancelRequested = true;
 }
 
-bool dzStudioWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_commandLine && m_busy
-        && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Escape) {
-            if (event->type() == QEvent::KeyPress)
-                cancelCommand();
-            event->accept();
-            return true;
-        }
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->type() == QEvent::KeyPress) {
-            statusBar()->showMessage(
-                    tr("A command is running; the next line runs once it returns (Escape stops "
-                       "waiting)."),
-                    5000);
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void dzStudioWindow::closeEvent(QCloseEvent *event)
 {
     if (m_busy) {
@@ -281,22 +641,20 @@ void dzStudioWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    QStringList reasons;
+    if (!m_processor.isClean())
+        reasons.append(tr("The history has steps that are not saved."));
     const QStringList runs = m_workspace.activeLocalRuns();
-    if (!runs.isEmpty()) {
-        const bool stop = m_quitQuestion
-                ? m_quitQuestion(runs)
-                : QMessageBox::question(
-                          this, tr("Quit dzstudio"),
-                          tr("%n local run(s) still going (%1) will be stopped. Quit anyway?",
-                             nullptr, int(runs.size()))
-                                  .arg(runs.join(QStringLiteral(", "))))
-                        == QMessageBox::Yes;
-        if (!stop) {
-            event->ignore();
-            return;
-        }
-        m_workspace.stopLocalRuns();
+    if (!runs.isEmpty())
+        reasons.append(
+                tr("%n local run(s) still going (%1) will be stopped.", nullptr, int(runs.size()))
+                        .arg(runs.join(QStringLiteral(", "))));
+    if (!reasons.isEmpty() && !confirmClose(reasons.join(QLatin1Char(' ')))) {
+        event->ignore();
+        return;
     }
+    if (!runs.isEmpty())
+        m_workspace.stopLocalRuns();
     QMainWindow::closeEvent(event);
 }
 
@@ -308,6 +666,10 @@ void dzStudioWindow::exitProgram()
 
 void dzStudioWindow::showHelp(const QString &commandWord)
 {
+    // The dialog shows the library's texts; how paths are read is the programs' own rule.
+    if (commandNames(Open).contains(commandWord))
+        m_processor.sendMessage(tr("%1: paths %2").arg(commandWord, dzCommandSet::pathHelp()),
+                                Information);
     m_helpDialog->setFilter(commandWord);
     m_helpDialog->show();
     m_helpDialog->raise();

@@ -17,6 +17,8 @@
 #include <memory>
 
 class QAction;
+class QDockWidget;
+class QLabel;
 class QProgressBar;
 class QTimer;
 class QPushButton;
@@ -53,6 +55,8 @@ public:
     dzWidgets::dzUndoActions *undoActions() const { return m_undoActions.get(); }
     dzWidgets::dzHelpDialog *helpDialog() const { return m_helpDialog; }
     QProgressBar *progressBar() const { return m_progressBar; }
+    /// The status bar's label with the working folder.
+    QLabel *workdirLabel() const { return m_workdirLabel; }
     QTreeWidget *workspaceView() const { return m_workspaceView; }
     dzWorkspace &workspace() { return m_workspace; }
     QPushButton *cancelButton() const { return m_cancelButton; }
@@ -60,13 +64,30 @@ public:
     bool isBusy() const { return m_busy; }
     /// How runs go; the processes of an earlier session in the working folder are taken over.
     void setRunSettings(const dzRunSettings &settings);
-    /// Asks whether to stop the local runs that are still going and quit; by default a message
-    /// box. A test can answer without one.
+    /// Answers the question before closing (unsaved steps, local runs that would be stopped)
+    /// instead of confirmClose()'s message box; it is given the local runs still going. A test
+    /// can answer without a box.
     void setQuitQuestion(std::function<bool(const QStringList &runs)> question)
     {
         m_quitQuestion = std::move(question);
     }
     dzCommand::dzCommandProcessor &processor() { return m_processor; }
+
+    /// Keeps the command line's history in this file between sessions: read now, written when
+    /// the window goes. None by default.
+    void setHistoryFile(const QString &path);
+
+    /// Runs the command lines of a script (# comments and blank lines skipped), one after the
+    /// other as if typed, and stops at the first that fails; false when one failed or the file
+    /// could not be read. A relative path is taken from the working folder.
+    bool runScript(const QString &path);
+    /// Runs a directive of the console that makes sense here: \\undo [n], \\redo [n] (each step
+    /// headed in the log as the Edit menu's are), \\history, \\objects and \\processes; false,
+    /// with an Error in the log, for any other line.
+    bool runDirective(const QString &line);
+    /// Writes the applied steps' lines, oldest first, as a script that repeats them; false, with
+    /// an Error in the log, when the file could not be written.
+    bool saveJournal(const QString &path);
 
     // dzProgramAble
     void exitProgram() override;
@@ -81,12 +102,21 @@ public Q_SLOTS:
     void cancelCommand();
 
 protected:
+    /// Asks first when closing would lose something: steps since the saved state, or a process
+    /// that runs.
     void closeEvent(QCloseEvent *event) override;
+    /// Asks the user whether to close although of reason; true to close.
+    virtual bool confirmClose(const QString &reason);
+    /// A click in the history undoes or redoes one step at a time, each headed in the log as
+    /// the Edit menu's are.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    /// As the window grows back after a shrink, so do the docks, up to the width they had.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void createMenus();
     void setBusy(bool busy);
+    void goToStep(int index);
 
     // The widgets below point to these three, so they are declared first and go last.
     dzCommand::dzCommandProcessor m_processor;
@@ -112,6 +142,14 @@ private:
     bool m_cancelRequested = false;
     bool m_closeRequested = false;
     std::function<bool(const QStringList &)> m_quitQuestion;
+    QLabel *m_workdirLabel;
+    std::unique_ptr<dzCommand::dzObserverAble> m_progressShown;
+    QString m_historyFile;
+    // The docks' width as the user last set it, and the window's width it was set at.
+    QDockWidget *m_historyDock = nullptr;
+    int m_dockWidth = 320;
+    int m_windowWidth = 0;
+    bool m_restoringDocks = false;
 };
 
 #endif // DZSTUDIOWINDOW_H

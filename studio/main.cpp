@@ -3,13 +3,16 @@
 #include "dzStudioWindow.h"
 
 #include <dzCommandLine.h>
+#include <dzTranslations.h>
 #include <dzUndoActions.h>
+#include <dzWorkFolder.h>
 
 #include <dzcommandcore_version.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -61,7 +64,11 @@ int selfTest()
     run(QStringLiteral("wait p1"));
     if (!QFileInfo::exists(folder.filePath(QStringLiteral("p1.out"))))
         failures.append(QStringLiteral("the solver left no p1.out"));
+    // Nothing left to ask about, so that closing does not wait for an answer.
+    window.processor().setClean();
     window.close();
+    if (window.isVisible())
+        failures.append(QStringLiteral("the window did not close"));
 
     for (const QString &failure : failures)
         std::fprintf(stderr, "dzstudio: self-test: %s\n", failure.toLocal8Bit().constData());
@@ -78,18 +85,23 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dzstudio"));
     QApplication::setApplicationVersion(QStringLiteral(DZCOMMANDCORE_VERSION_STRING));
+    dzTranslations::install({QStringLiteral("dzCommandCORE"), QStringLiteral("dzCommandWidgets"),
+                             QStringLiteral("dzCommandModels"), QStringLiteral("dzstudio")});
 
     QCommandLineParser cli;
     cli.setApplicationDescription(
-            QStringLiteral("The dzCommandCORE command language in a desktop window: type command "
-                           "lines at the bottom, undo and redo from the Edit menu."));
+            QCoreApplication::translate("dzstudio",
+                                        "The dzCommandCORE command language in a desktop window: "
+                                        "type command lines at the bottom, undo and redo from the "
+                                        "Edit menu."));
     cli.addHelpOption();
     cli.addVersionOption();
     const QCommandLineOption workdirOption = dzWorkspace::workdirOption();
     const QCommandLineOption selfTestOption(
             QStringLiteral("self-test"),
-            QStringLiteral("Run a short session in a scratch folder, then quit; the exit status "
-                           "tells whether it worked."));
+            QCoreApplication::translate("dzstudio",
+                                        "Run a short session in a scratch folder, then quit; the "
+                                        "exit status tells whether it worked."));
     cli.addOption(workdirOption);
     for (const QCommandLineOption &option : dzRunSettings::options())
         cli.addOption(option);
@@ -101,8 +113,12 @@ int main(int argc, char **argv)
 
     const QString workdir = cli.value(workdirOption);
     if (!QFileInfo(workdir).isDir()) {
-        std::fprintf(stderr, "dzstudio: the working folder \"%s\" does not exist\n",
-                     workdir.toLocal8Bit().constData());
+        std::fprintf(
+                stderr, "dzstudio: %s\n",
+                QCoreApplication::translate("dzstudio", "the working folder \"%1\" does not exist")
+                        .arg(workdir)
+                        .toLocal8Bit()
+                        .constData());
         return 2;
     }
     dzRunSettings settings;
@@ -111,8 +127,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "dzstudio: %s\n", problem.toLocal8Bit().constData());
         return 2;
     }
+    // What a write of an earlier, killed session left half-way goes now.
+    dzWorkFolder(workdir).removeStaleTemporaryFiles();
     dzStudioWindow window(workdir);
     window.setRunSettings(settings);
+    const QString home = QDir::homePath();
+    if (!home.isEmpty())
+        window.setHistoryFile(home + QStringLiteral("/.dzstudio_history"));
     window.show();
     return app.exec();
 }

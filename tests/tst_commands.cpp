@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <stdexcept>
+
 using namespace dzCommand;
 using dzTest::RecordingCommand;
 using dzTest::RecordingObserver;
@@ -49,6 +51,9 @@ private slots:
     void macroUndo();
     void emptyMacro();
     void macroThroughProcessor();
+    void macroDeletesNestedGroupsInOrder();
+    void macroChildThrows_data();
+    void macroChildThrows();
 };
 
 void tst_Commands::messagePublishes()
@@ -239,6 +244,105 @@ void tst_Commands::macroThroughProcessor()
     }
     QCOMPARE(heard, (QStringList {"o:1:a ran", "o:1:a ran"}));
     QCOMPARE(m.deletions, 2);
+}
+
+void tst_Commands::macroDeletesNestedGroupsInOrder()
+{
+    // Oldest first, a group before its own children, however deep.
+    class LoggedGroup : public dzMacroCommand
+    {
+    public:
+        LoggedGroup(const QString &name, QStringList *log)
+            : name(name)
+            , log(log)
+        { }
+        ~LoggedGroup() override { log->append(QLatin1String("~") + name); }
+        QString name;
+        QStringList *log;
+    };
+    QStringList log;
+    auto *outer = new LoggedGroup(QStringLiteral("G"), &log);
+    auto *inner = new LoggedGroup(QStringLiteral("H"), &log);
+    QVERIFY(outer->append(new RecordingCommand(QStringLiteral("a"), &log)));
+    QVERIFY(inner->append(new RecordingCommand(QStringLiteral("b"), &log)));
+    QVERIFY(inner->append(new RecordingCommand(QStringLiteral("c"), &log)));
+    QVERIFY(outer->append(inner));
+    QVERIFY(outer->append(new RecordingCommand(QStringLiteral("d"), &log)));
+    delete outer;
+    QCOMPARE(log, (QStringList {"~G", "~a", "~H", "~b", "~c", "~d"}));
+}
+
+void tst_Commands::macroChildThrows_data()
+{
+    QTest::addColumn<bool>("executing");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QStringList>("heard");
+    // a, then b and c in an inner group, then d; c throws.
+    QTest::newRow("execute: rolled back, newest first")
+            << true
+            << QStringList {"a.execute(true)", "b.execute(true)", "c.execute(true)", "b.undo",
+                            "a.undo"}
+            << QStringList {};
+    QTest::newRow("undo: the others are still undone")
+            << false << QStringList {"d.undo", "b.undo", "a.undo"}
+            << QStringList {"o:3:group partly undone: command 2 (\"c\") of 2 could not be undone",
+                            "o:3:group partly undone: command 2 (\"inner\") of 3 could not be "
+                            "undone"};
+}
+
+void tst_Commands::macroChildThrows()
+{
+    QFETCH(bool, executing);
+    QFETCH(QStringList, log);
+    QFETCH(QStringList, heard);
+    // Throws from the call the row names, before it logs anything.
+    class Thrower : public RecordingCommand
+    {
+    public:
+        using RecordingCommand::RecordingCommand;
+        bool execute(bool flag) override
+        {
+            const bool ok = RecordingCommand::execute(flag);
+            if (throwing)
+                throw std::runtime_error("thrown");
+            return ok;
+        }
+        bool undo() override
+        {
+            if (throwing)
+                throw std::runtime_error("thrown");
+            return RecordingCommand::undo();
+        }
+        bool throwing = false;
+    };
+    dzTest::ListenedPublisher listened;
+    QStringList calls;
+    dzMacroCommand group;
+    auto *inner = new dzMacroCommand;
+    auto *c = new Thrower(QStringLiteral("c"), &calls);
+    QVERIFY(group.append(new RecordingCommand(QStringLiteral("a"), &calls), QStringLiteral("a")));
+    QVERIFY(inner->append(new RecordingCommand(QStringLiteral("b"), &calls), QStringLiteral("b")));
+    QVERIFY(inner->append(c, QStringLiteral("c")));
+    QVERIFY(group.append(inner, QStringLiteral("inner")));
+    QVERIFY(group.append(new RecordingCommand(QStringLiteral("d"), &calls), QStringLiteral("d")));
+    group.setPublisher(&listened.publisher);
+    if (!executing) {
+        QVERIFY(group.execute(true));
+        calls.clear();
+    }
+    c->throwing = true;
+    bool thrown = false;
+    try {
+        if (executing)
+            group.execute(true);
+        else
+            group.undo();
+    } catch (const std::runtime_error &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QCOMPARE(calls, log);
+    QCOMPARE(listened.log, heard);
 }
 
 QTEST_APPLESS_MAIN(tst_Commands)

@@ -39,6 +39,34 @@ QString tokenize(dzCommandParser &parser, const QString &line, bool *ok = nullpt
                   : QStringLiteral("error at: ") + dzTest::describe(tokens);
 }
 
+// A converter that, from inside convert(), replaces or destroys the parser that holds it, or
+// parses a line of its own with it, and then goes on using its own members.
+class MeddlingConverter : public RecordingConverter
+{
+public:
+    enum Action { ParseAgain, Assign, Destroy };
+    MeddlingConverter(Action action, std::unique_ptr<dzCommandParser> *parser, int *deletions)
+        : RecordingConverter(Start, deletions)
+        , action(action)
+        , parser(parser)
+    { }
+    dzCommandAble *convert(QList<dzToken> &tokens) override
+    {
+        if (calls++ == 0) {
+            if (action == ParseAgain)
+                delete (*parser)->parse(QStringLiteral("run inner"));
+            else if (action == Assign)
+                **parser = dzCommandParser();
+            else
+                parser->reset();
+        }
+        received = tokens;
+        return new dzComMessage(QStringLiteral("converted %1").arg(calls), Information);
+    }
+    Action action;
+    std::unique_ptr<dzCommandParser> *parser;
+};
+
 QStringList patterns(const QList<dzToken> &descriptions)
 {
     QStringList list;
@@ -63,6 +91,8 @@ private slots:
     void parseErrors();
     void dispatch();
     void convertersRegisteredBetweenParses();
+    void converterMeddlingWithItsParser_data();
+    void converterMeddlingWithItsParser();
     void converterResultIsReturnedUnchanged();
     void kindWithoutCommandWords();
     void firstTokenKindPlaysNoPart();
@@ -75,6 +105,9 @@ private slots:
     void copyHoldsSameDescriptions();
     void completions_data();
     void completions();
+    void completionsFollowNewTypeWords();
+    void completionStart_data();
+    void completionStart();
 };
 
 void tst_Parser::standardDescriptions()
@@ -261,6 +294,42 @@ void tst_Parser::convertersRegisteredBetweenParses()
                            "0:CommandWord:quit"}));
 }
 
+void tst_Parser::converterMeddlingWithItsParser_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("parserKept");
+    QTest::newRow("parses again") << int(MeddlingConverter::ParseAgain) << true;
+    QTest::newRow("assigns a new parser") << int(MeddlingConverter::Assign) << true;
+    QTest::newRow("destroys the parser") << int(MeddlingConverter::Destroy) << false;
+}
+
+// The converter outlives the convert() call that made its parser let go of it, and is deleted
+// once, after the call.
+void tst_Parser::converterMeddlingWithItsParser()
+{
+    QFETCH(int, action);
+    QFETCH(bool, parserKept);
+    int deletions = 0;
+    auto parser = std::make_unique<dzCommandParser>();
+    parser->prependCommandConverter(
+            new MeddlingConverter(MeddlingConverter::Action(action), &parser, &deletions));
+    const QString result = outcome(parser->parse(QStringLiteral("run job")));
+    QCOMPARE(result,
+             action == MeddlingConverter::ParseAgain ? QStringLiteral("message:o:1:converted 2")
+                                                     : QStringLiteral("message:o:1:converted 1"));
+    QCOMPARE(bool(parser), parserKept);
+    QCOMPARE(deletions, action == MeddlingConverter::ParseAgain ? 0 : 1);
+    if (parser) {
+        const QString again = outcome(parser->parse(QStringLiteral("run job")));
+        QCOMPARE(again,
+                 action == MeddlingConverter::ParseAgain
+                         ? QStringLiteral("message:o:1:converted 3")
+                         : QStringLiteral("message:o:3:error:\n\"run\" is not a valid command"));
+    }
+    parser.reset();
+    QCOMPARE(deletions, 1);
+}
+
 void tst_Parser::converterResultIsReturnedUnchanged()
 {
     dzCommandParser parser;
@@ -419,32 +488,72 @@ void tst_Parser::copyHoldsSameDescriptions()
     QCOMPARE(tokenize(parser, QStringLiteral("geometry")), QStringLiteral("Name:geometry"));
 }
 
+namespace {
+
+// A converter that also offers candidates of its own, recording what it was asked.
+class OfferingConverter : public RecordingConverter, public dzParser::dzCompletionSource
+{
+public:
+    OfferingConverter(e_CommandType kind, QStringList offers)
+        : RecordingConverter(kind)
+        , offers(std::move(offers))
+    { }
+    QStringList completions(const QStringList &words, const QString &typed) const override
+    {
+        asked.append(words.join(QLatin1Char('|')) + QLatin1Char('[') + typed + QLatin1Char(']'));
+        QStringList matches;
+        for (const QString &offer : offers) {
+            if (offer.startsWith(typed))
+                matches.append(offer);
+        }
+        return matches;
+    }
+
+    QStringList offers;
+    mutable QStringList asked;
+};
+
+} // namespace
+
 void tst_Parser::completions_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("candidates");
+    // What the Start converter's source was asked, "" when it was not.
+    QTest::addColumn<QString>("asked");
 
     QTest::newRow("nothing typed")
-            << "" << QStringList {"begin", "open", "read", "run", "start", "wait"};
-    QTest::newRow("prefix") << "r" << QStringList {"read", "run"};
-    QTest::newRow("leading white space") << "  o" << QStringList {"open"};
-    QTest::newRow("case-sensitive") << "O" << QStringList();
-    QTest::newRow("complete word") << "open" << QStringList {"open"};
-    QTest::newRow("type words after the first word")
-            << "open " << QStringList {"geometry", "project"};
-    QTest::newRow("type word prefix") << "open p" << QStringList {"project"};
-    QTest::newRow("third word") << "open project \"a b\" g" << QStringList {"geometry"};
-    QTest::newRow("inside a quote") << "open project \"C:/my d" << QStringList();
-    QTest::newRow("after a tab") << "open\tge" << QStringList {"geometry"};
+            << "" << QStringList {"begin", "open", "read", "run", "start", "wait"} << "";
+    QTest::newRow("prefix") << "r" << QStringList {"read", "run"} << "";
+    QTest::newRow("leading white space") << "  o" << QStringList {"open"} << "";
+    QTest::newRow("case-sensitive") << "O" << QStringList() << "";
+    QTest::newRow("complete word") << "open" << QStringList {"open"} << "";
+    QTest::newRow("quote as the first word") << "\"op" << QStringList() << "";
+    QTest::newRow("type words after open") << "open " << QStringList {"geometry", "project"} << "";
+    QTest::newRow("type words after read") << "read g" << QStringList {"geometry"} << "";
+    QTest::newRow("type word prefix") << "open p" << QStringList {"project"} << "";
+    QTest::newRow("after a tab") << "open\tge" << QStringList {"geometry"} << "";
+    QTest::newRow("no type word after the type") << "open project " << QStringList() << "";
+    QTest::newRow("complete line") << "open project \"a b\" g" << QStringList() << "";
+    QTest::newRow("inside a quote") << "open \"pro" << QStringList() << "";
+    QTest::newRow("no type word after wait") << "wait " << QStringList() << "";
+    QTest::newRow("unknown command word") << "stop p" << QStringList() << "";
+    QTest::newRow("source adds its candidates")
+            << "start j" << QStringList {"j10", "j2"} << "start[j]";
+    QTest::newRow("source, every word") << "run " << QStringList {"j10", "j2", "x y"} << "run[]";
+    QTest::newRow("source sees the words unquoted")
+            << "begin \"x y\" \"a" << QStringList() << "begin|x y[\"a]";
 }
 
 void tst_Parser::completions()
 {
     QFETCH(QString, line);
     QFETCH(QStringList, candidates);
+    QFETCH(QString, asked);
     dzCommandParser parser;
     parser.prependCommandConverter(new RecordingConverter(Open));
-    parser.prependCommandConverter(new RecordingConverter(Start));
+    auto *start = new OfferingConverter(Start, {"j2", "x y", "j10", "j2"});
+    parser.prependCommandConverter(start);
     parser.prependCommandConverter(new RecordingConverter(Start));
     parser.prependCommandConverter(new RecordingConverter(Wait));
     parser.addNewTypeToken(QStringLiteral("project"));
@@ -455,6 +564,42 @@ void tst_Parser::completions()
     parser.addNewTypeToken(QStringLiteral("p[a-z]+"));
     parser.addNewTypeToken(QString());
     QCOMPARE(parser.completions(line), candidates);
+    QCOMPARE(start->asked.join(QLatin1Char(';')), asked);
+}
+
+void tst_Parser::completionsFollowNewTypeWords()
+{
+    dzCommandParser parser;
+    parser.prependCommandConverter(new RecordingConverter(Open));
+    parser.addNewTypeToken(QStringLiteral("mesh"));
+    QCOMPARE(parser.completions(QStringLiteral("open m")), QStringList {"mesh"});
+    parser.addNewTypeToken(QStringLiteral("material"));
+    QCOMPARE(parser.completions(QStringLiteral("open m")), (QStringList {"material", "mesh"}));
+    const dzCommandParser copy(parser);
+    parser.addNewTypeToken(QStringLiteral("model"));
+    QCOMPARE(copy.completions(QStringLiteral("open m")), (QStringList {"material", "mesh"}));
+    QCOMPARE(parser.completions(QStringLiteral("open mo")), QStringList {"model"});
+}
+
+void tst_Parser::completionStart_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("start");
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("first word") << "op" << 0;
+    QTest::newRow("after a space") << "open ge" << 5;
+    QTest::newRow("open quote") << "open project \"C:/my d" << 13;
+    QTest::newRow("closed quote") << "open \"a b\"c" << 5;
+    QTest::newRow("after a closed quote and a space") << "open \"a b\" " << 11;
+    QTest::newRow("a quote closed inside a word") << "open ge\"o m\"x" << 5;
+    QTest::newRow("a quote still open inside a word") << "open ge\"o m" << 7;
+}
+
+void tst_Parser::completionStart()
+{
+    QFETCH(QString, line);
+    QFETCH(int, start);
+    QCOMPARE(dzCommandParser::completionStart(line), start);
 }
 
 QTEST_APPLESS_MAIN(tst_Parser)

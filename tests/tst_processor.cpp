@@ -75,6 +75,20 @@ struct Fixture
     QStringList log;
     int deletions = 0;
     dzCommandProcessor processor;
+    QList<dzHistoryObserverAble *> watching;
+
+    // Observers of a test often die before its fixture: they are taken off first, as the
+    // processor tells those still registered when it goes.
+    ~Fixture()
+    {
+        for (dzHistoryObserverAble *observer : qAsConst(watching))
+            processor.removeHistoryObserver(observer);
+    }
+    void watch(dzHistoryObserverAble *observer)
+    {
+        processor.registerHistoryObserver(observer);
+        watching << observer;
+    }
 
     HookedCommand *make(const char *name)
     {
@@ -150,15 +164,31 @@ private slots:
     void notifications();
     void observersSeeTheFinishedHistory();
     void historyObserverRegistration();
+    void observersAreToldOfTheProcessorsEnd();
     void reentry_data();
     void reentry();
     void callsFromADestructor();
     void retryAfterAFailure();
+    void ownedCommand_data();
+    void ownedCommand();
     void throwingCommandLeavesNothingBehind();
     void groupAppendRefuses_data();
     void groupAppendRefuses();
     void groupReportsAFailedRollback_data();
     void groupReportsAFailedRollback();
+    void resetClean();
+    void merging_data();
+    void merging();
+    void openGroups_data();
+    void openGroups();
+    void refusedWhileAGroupIsOpen_data();
+    void refusedWhileAGroupIsOpen();
+    void throwingCommands_data();
+    void throwingCommands();
+    void heldChildOfAGroupIsRefused();
+    void mergeThatThrows();
+    void destructionWithAnOpenGroup();
+    void deepNestingAndLongNotices();
 };
 
 void tst_Processor::nullCommand()
@@ -539,6 +569,11 @@ void tst_Processor::setIndex_data()
             << 0 << "B" << QStringList {"B.undo", "~B", "A.undo"} << "| A C D";
     QTest::newRow("a failing redo on the way")
             << 4 << "C" << QStringList {"C.execute(false)", "~C", "D.execute(false)"} << "A B D |";
+    // The row of D showed "A B C D" less nothing: with C gone, the state the user chose is "A B".
+    QTest::newRow("a failing redo lowers the target")
+            << 3 << "C" << QStringList {"C.execute(false)", "~C"} << "A B | D";
+    QTest::newRow("a failing undo leaves the target")
+            << 1 << "B" << QStringList {"B.undo", "~B"} << "A | C D";
 }
 
 void tst_Processor::setIndex()
@@ -572,7 +607,7 @@ void tst_Processor::clear()
     f.processor.undoLast(1);
     f.processor.setClean();
     f.processor.undoLast(1); // "A | B C", clean at 2
-    f.processor.registerHistoryObserver(&observer);
+    f.watch(&observer);
     f.takeLog();
     f.processor.clear();
     // As on destruction: applied steps oldest first, then the undone ones as they were undone.
@@ -627,7 +662,7 @@ void tst_Processor::notifications()
     f.run("C");
     f.processor.undoLast(1);
     CountingHistoryObserver observer;
-    f.processor.registerHistoryObserver(&observer);
+    f.watch(&observer);
     Warnings warnings;
 
     if (operation.startsWith(QLatin1String("execute"))) {
@@ -689,7 +724,7 @@ void tst_Processor::observersSeeTheFinishedHistory()
                         + QStringLiteral(" redo:") + f.processor.redoText()
                         + (f.processor.isClean() ? QStringLiteral(" clean") : QString());
     };
-    f.processor.registerHistoryObserver(&observer);
+    f.watch(&observer);
     HookedCommand *outer = f.make("outer");
     outer->onExecute = [&] { f.run("inner"); };
     f.processor.execute(outer, true, QStringLiteral("outer"));
@@ -717,30 +752,88 @@ void tst_Processor::historyObserverRegistration()
 {
     Fixture f;
     CountingHistoryObserver first, second, late;
-    f.processor.registerHistoryObserver(nullptr);
-    f.processor.registerHistoryObserver(&first);
-    f.processor.registerHistoryObserver(&first);
-    f.processor.registerHistoryObserver(&second);
+    f.watch(nullptr);
+    f.watch(&first);
+    f.watch(&first);
+    f.watch(&second);
     f.run("A");
     QCOMPARE(first.calls, 1);
     QCOMPARE(second.calls, 1);
 
-    // Changes made while observers are told show from the next notification on.
+    // One registered during a notice is told from the next one on; one removed is not told
+    // again, not even by the notice under way.
     first.onChange = [&] {
         f.processor.removeHistoryObserver(&second);
-        f.processor.registerHistoryObserver(&late);
+        f.watch(&late);
     };
     f.processor.undoLast(1);
-    QCOMPARE(second.calls, 2);
+    QCOMPARE(second.calls, 1);
     QCOMPARE(late.calls, 0);
     first.onChange = nullptr;
     f.processor.redoLast(1);
-    QCOMPARE((QList<int> {first.calls, second.calls, late.calls}), (QList<int> {3, 2, 1}));
+    QCOMPARE((QList<int> {first.calls, second.calls, late.calls}), (QList<int> {3, 1, 1}));
     f.processor.removeHistoryObserver(&first);
     f.processor.removeHistoryObserver(&first);
-    f.processor.removeHistoryObserver(&second);
     f.processor.setClean();
-    QCOMPARE((QList<int> {first.calls, second.calls, late.calls}), (QList<int> {3, 2, 2}));
+    QCOMPARE((QList<int> {first.calls, second.calls, late.calls}), (QList<int> {3, 1, 2}));
+
+    // An observer may delete another that it takes off.
+    auto *doomed = new CountingHistoryObserver;
+    f.watch(doomed);
+    late.onChange = [&] {
+        f.processor.removeHistoryObserver(doomed);
+        delete doomed;
+        doomed = nullptr;
+    };
+    f.processor.undoLast(1);
+    QVERIFY(!doomed);
+    QCOMPARE(late.calls, 3);
+}
+
+void tst_Processor::observersAreToldOfTheProcessorsEnd()
+{
+    // Told once each, after the commands are gone; one taken off by another is not told, and
+    // nothing may change the history any more.
+    class LeavingObserver : public CountingHistoryObserver
+    {
+    public:
+        void processorDestroyed(dzCommandProcessor *processor) override
+        {
+            if (onDestroyed)
+                onDestroyed(processor);
+        }
+        std::function<void(dzCommandProcessor *)> onDestroyed;
+    };
+    QStringList log;
+    LeavingObserver first, second, third, removed;
+    CountingHistoryObserver plain; // keeps the default, which does nothing
+    auto *processor = new dzCommandProcessor;
+    processor->execute(new RecordingCommand(QStringLiteral("A"), &log), true);
+    for (dzHistoryObserverAble *observer :
+         std::initializer_list<dzHistoryObserverAble *> {&plain, &first, &second, &third, &removed})
+        processor->registerHistoryObserver(observer);
+    processor->removeHistoryObserver(&removed);
+    bool accepted = true;
+    auto *late = new RecordingCommand(QStringLiteral("late"), &log);
+    first.onDestroyed = [&](dzCommandProcessor *dying) {
+        log << QStringLiteral("first:") + (dying == processor ? QStringLiteral("this") : QString());
+        dying->removeHistoryObserver(&second);
+        accepted = dying->execute(late, true);
+        dying->undoLast(1);
+    };
+    second.onDestroyed = [&](dzCommandProcessor *) { log << QStringLiteral("second"); };
+    third.onDestroyed = [&](dzCommandProcessor *dying) {
+        log << QStringLiteral("third:%1").arg(dying->count());
+    };
+    removed.onDestroyed = [&](dzCommandProcessor *) { log << QStringLiteral("removed"); };
+    log.clear();
+    Warnings warnings;
+    delete processor;
+    QCOMPARE(log, (QStringList {"~A", "first:this", "third:0"}));
+    QVERIFY(!accepted);
+    QCOMPARE(warnings.take().size(), 2);
+    QCOMPARE(plain.calls + first.calls + third.calls, 0);
+    delete late;
 }
 
 void tst_Processor::reentry_data()
@@ -751,7 +844,7 @@ void tst_Processor::reentry_data()
     QTest::addColumn<bool>("warns");
     // From "A B | C". During "execute", a new command N runs the call from its execute; during
     // "undo", B runs it from its undo (undoLast); during "redo", C from its redo (redoLast).
-    for (const char *call : {"undoLast", "redoLast", "setIndex", "clear"}) {
+    for (const char *call : {"undoLast", "redoLast", "setIndex", "clear", "beginGroup"}) {
         QTest::addRow("%s in a first execute", call) << "execute" << call << "A B N |" << true;
         QTest::addRow("%s in an undo", call) << "undo" << call << "A | B C" << true;
         QTest::addRow("%s in a redo", call) << "redo" << call << "A B C |" << true;
@@ -789,6 +882,8 @@ void tst_Processor::reentry()
             f.processor.setIndex(0);
         } else if (call == QLatin1String("clear")) {
             f.processor.clear();
+        } else if (call == QLatin1String("beginGroup")) {
+            f.processor.beginGroup(QStringLiteral("G"));
         } else {
             HookedCommand *m = f.make("M");
             accepted = f.processor.execute(m, true, QStringLiteral("M"));
@@ -863,6 +958,64 @@ void tst_Processor::retryAfterAFailure()
     const QStringList written = warnings.take();
     QCOMPARE(written.size(), 1);
     QVERIFY2(written.first().contains(QLatin1String("already holds")), qPrintable(written.first()));
+}
+
+void tst_Processor::ownedCommand_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<int>("warnings");
+    QTest::newRow("succeeds") << "succeeds"
+                              << "A N |" << QStringList {"N.execute(true)"} << 0;
+    QTest::newRow("fails: deleted") << "fails"
+                                    << "A |" << QStringList {"N.execute(true)", "~N"} << 0;
+    QTest::newRow("throws: deleted") << "throws"
+                                     << "A |" << QStringList {"N.execute(true)", "~N"} << 0;
+    QTest::newRow("refused during an undo: deleted") << "during undo"
+                                                     << "| A" << QStringList {"~N", "A.undo"} << 1;
+    QTest::newRow("held already: left alone") << "held"
+                                              << "A |" << QStringList {} << 1;
+    QTest::newRow("null") << "null"
+                          << "A |" << QStringList {} << 0;
+}
+
+void tst_Processor::ownedCommand()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, history);
+    QFETCH(QStringList, log);
+    QFETCH(int, warnings);
+    Fixture f;
+    HookedCommand *a = f.run("A");
+    f.takeLog();
+    std::unique_ptr<HookedCommand> n(f.make("N"));
+    if (how == QLatin1String("fails"))
+        n->executeResult = false;
+    else if (how == QLatin1String("throws"))
+        n->onExecute = [] { throw std::runtime_error("thrown"); };
+    Warnings written;
+    bool result = true;
+    try {
+        if (how == QLatin1String("during undo")) {
+            a->onUndo = [&] {
+                result = f.processor.execute(std::move(n), true, QStringLiteral("N"));
+            };
+            f.processor.undoLast(1);
+        } else if (how == QLatin1String("held")) {
+            result = f.processor.execute(std::unique_ptr<dzCommandAble>(a), true);
+        } else if (how == QLatin1String("null")) {
+            result = f.processor.execute(std::unique_ptr<dzCommandAble>(), true);
+        } else {
+            result = f.processor.execute(std::move(n), true, QStringLiteral("N"));
+        }
+    } catch (const std::runtime_error &) {
+        result = false;
+    }
+    QCOMPARE(result, how == QLatin1String("succeeds"));
+    QCOMPARE(f.history(), history);
+    QCOMPARE(f.takeLog(), log);
+    QCOMPARE(written.take().size(), warnings);
 }
 
 void tst_Processor::throwingCommandLeavesNothingBehind()
@@ -982,6 +1135,515 @@ void tst_Processor::groupReportsAFailedRollback()
                            "a.undo"}));
     QCOMPARE(messages, heard);
     delete group;
+}
+
+void tst_Processor::resetClean()
+{
+    Fixture f;
+    f.run("A");
+    f.processor.setClean();
+    CountingHistoryObserver observer;
+    f.watch(&observer);
+    f.processor.resetClean();
+    f.processor.resetClean();
+    QCOMPARE(f.processor.cleanIndex(), -1);
+    QVERIFY(!f.processor.isClean());
+    QCOMPARE(observer.calls, 1);
+    f.processor.undoLast(1);
+    QVERIFY(!f.processor.isClean());
+}
+
+namespace {
+
+// Moves a shared position by its distance; moves of the same id merge by adding up.
+class MoveCommand : public HookedCommand, public dzMergeAble
+{
+public:
+    MoveCommand(const QString &name, QStringList *log, int *deletions, int *position, int id,
+                int distance)
+        : HookedCommand(name, log, deletions)
+        , position(position)
+        , id(id)
+        , distance(distance)
+    { }
+    bool execute(bool flag) override
+    {
+        *position += distance;
+        return HookedCommand::execute(flag);
+    }
+    bool undo() override
+    {
+        *position -= distance;
+        return HookedCommand::undo();
+    }
+    int mergeId() const override { return id; }
+    bool mergeWith(const dzCommandAble *newer) override
+    {
+        if (onMerge)
+            onMerge();
+        if (!accepts)
+            return false;
+        distance += static_cast<const MoveCommand *>(newer)->distance;
+        log->append(name + QLatin1String(".merge"));
+        return true;
+    }
+    bool isObsolete() const override { return distance == 0; }
+
+    int *position;
+    int id;
+    int distance;
+    bool accepts = true;
+    std::function<void()> onMerge;
+};
+
+} // namespace
+
+void tst_Processor::merging_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("deletions");
+    // Each word of the script: a move "name:id:distance", or an operation. The last word is
+    // watched by a history observer.
+    QTest::newRow("same id: one step with the newer text") << "a:1:1 b:1:2"
+                                                           << "b |" << 3 << 1;
+    QTest::newRow("three in a row") << "a:1:1 b:1:2 c:1:4"
+                                    << "c |" << 7 << 2;
+    QTest::newRow("different ids") << "a:1:1 b:2:2"
+                                   << "a b |" << 3 << 0;
+    QTest::newRow("negative id never merges") << "a:-1:1 b:-1:2"
+                                              << "a b |" << 3 << 0;
+    QTest::newRow("after a plain step") << "P b:1:2"
+                                        << "P b |" << 2 << 0;
+    QTest::newRow("before a plain command") << "a:1:1 P"
+                                            << "a P |" << 1 << 0;
+    QTest::newRow("the step refuses") << "refuse a:1:1 b:1:2"
+                                      << "a b |" << 3 << 0;
+    QTest::newRow("not into the saved state") << "a:1:1 clean b:1:2"
+                                              << "a b |" << 3 << 0;
+    QTest::newRow("into the step above the saved state") << "a:1:1 clean b:1:2 c:1:4"
+                                                         << "a c |" << 7 << 1;
+    QTest::newRow("the undone steps go first") << "a:1:1 z:2:5 undo b:1:2"
+                                               << "b |" << 3 << 2;
+    QTest::newRow("obsolete: the step is dropped") << "a:1:1 b:1:-1"
+                                                   << "|" << 0 << 2;
+    QTest::newRow("not across an open group's start") << "a:1:1 begin b:1:2 end"
+                                                      << "a G |" << 3 << 0;
+    QTest::newRow("inside an open group") << "begin a:1:1 b:1:2 end"
+                                          << "G |" << 3 << 1;
+    QTest::newRow("obsolete inside an open group") << "begin P a:1:1 b:1:-1 end"
+                                                   << "G |" << 0 << 2;
+}
+
+void tst_Processor::merging()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, history);
+    QFETCH(int, position);
+    QFETCH(int, deletions);
+    Fixture f;
+    int at = 0;
+    bool refuse = false;
+    CountingHistoryObserver observer;
+    const QStringList words = script.split(QLatin1Char(' '));
+    for (int i = 0; i < words.size(); ++i) {
+        const QString &word = words.at(i);
+        if (i == words.size() - 1)
+            f.watch(&observer);
+        if (word == QLatin1String("P")) {
+            f.run("P");
+        } else if (word == QLatin1String("refuse")) {
+            refuse = true;
+        } else if (word == QLatin1String("clean")) {
+            f.processor.setClean();
+        } else if (word == QLatin1String("undo")) {
+            f.processor.undoLast(1);
+        } else if (word == QLatin1String("begin")) {
+            f.processor.beginGroup(QStringLiteral("G"));
+        } else if (word == QLatin1String("end")) {
+            f.processor.endGroup();
+        } else {
+            const QStringList parts = word.split(QLatin1Char(':'));
+            auto *move = new MoveCommand(parts.at(0), &f.log, &f.deletions, &at,
+                                         parts.at(1).toInt(), parts.at(2).toInt());
+            move->accepts = !refuse;
+            QVERIFY(f.processor.execute(std::unique_ptr<dzCommandAble>(move), true, parts.at(0)));
+        }
+    }
+    QCOMPARE(f.history(), history);
+    QCOMPARE(at, position);
+    QCOMPARE(f.deletions, deletions);
+    QCOMPARE(observer.calls, 1);
+    // Undoing everything puts the position back where it started.
+    const int undone = f.processor.count();
+    f.processor.setIndex(0);
+    QCOMPARE(f.processor.count(), undone);
+    QCOMPARE(at, 0);
+}
+
+void tst_Processor::openGroups_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<int>("notices");
+    // Names run a command; "(" opens a group named by the letter after it, ")" ends one, "!"
+    // aborts one, "u" undoes and "r" redoes a step.
+    QTest::newRow("commands run at once and become one step")
+            << "(G a b )" << QStringList {"a.execute(true)", "b.execute(true)"} << "G |" << 2;
+    QTest::newRow("undo and redo as one step")
+            << "(G a b ) u r"
+            << QStringList {"a.execute(true)", "b.execute(true)",  "b.undo",
+                            "a.undo",          "a.execute(false)", "b.execute(false)"}
+            << "G |" << 4;
+    QTest::newRow("nested groups")
+            << "(G a (H b ) c ) u"
+            << QStringList {"a.execute(true)", "b.execute(true)", "c.execute(true)",
+                            "c.undo",          "b.undo",          "a.undo"}
+            << "| G" << 5;
+    QTest::newRow("an empty group adds no step")
+            << "x (G ) (H (I ) )" << QStringList {"x.execute(true)"} << "x |" << 7;
+    QTest::newRow("abort undoes newest first and deletes")
+            << "x (G a b !" << QStringList {"x.execute(true)",
+                                            "a.execute(true)",
+                                            "b.execute(true)",
+                                            "b.undo",
+                                            "a.undo",
+                                            "~a",
+                                            "~b"}
+            << "x |" << 3;
+    QTest::newRow("abort the inner group only")
+            << "(G a (H b ! c )"
+            << QStringList {"a.execute(true)", "b.execute(true)", "b.undo", "~b", "c.execute(true)"}
+            << "G |" << 4;
+    QTest::newRow("the undone steps go when the group opens")
+            << "x y u (G ) a"
+            << QStringList {"x.execute(true)", "y.execute(true)", "y.undo", "~y", "a.execute(true)"}
+            << "x a |" << 6;
+}
+
+void tst_Processor::openGroups()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, log);
+    QFETCH(QString, history);
+    QFETCH(int, notices);
+    Fixture f;
+    CountingHistoryObserver observer;
+    f.watch(&observer);
+    QStringList words = script.split(QLatin1Char(' '));
+    for (const QString &word : qAsConst(words)) {
+        if (word.startsWith(QLatin1Char('(')))
+            f.processor.beginGroup(word.mid(1));
+        else if (word == QLatin1String(")"))
+            QVERIFY(f.processor.endGroup());
+        else if (word == QLatin1String("!"))
+            QVERIFY(f.processor.abortGroup());
+        else if (word == QLatin1String("u"))
+            f.processor.undoLast(1);
+        else if (word == QLatin1String("r"))
+            f.processor.redoLast(1);
+        else
+            f.run(qPrintable(word));
+    }
+    QCOMPARE(f.takeLog(), log);
+    QCOMPARE(f.history(), history);
+    QCOMPARE(observer.calls, notices);
+    QVERIFY(!f.processor.isGroupOpen());
+    QCOMPARE(f.processor.groupDepth(), 0);
+}
+
+void tst_Processor::refusedWhileAGroupIsOpen_data()
+{
+    QTest::addColumn<QString>("call");
+    for (const char *call :
+         {"undoLast", "redoLast", "setIndex", "clear", "setClean", "endGroup", "abortGroup"})
+        QTest::newRow(call) << call;
+}
+
+void tst_Processor::refusedWhileAGroupIsOpen()
+{
+    QFETCH(QString, call);
+    Fixture f;
+    f.run("A");
+    f.run("B");
+    f.processor.undoLast(1);
+    const bool ending = call.endsWith(QLatin1String("Group"));
+    if (!ending) {
+        f.processor.beginGroup(QStringLiteral("G"));
+        f.run("a");
+        QVERIFY(f.processor.isGroupOpen());
+    }
+    f.takeLog();
+    Warnings warnings;
+    if (call == QLatin1String("undoLast"))
+        f.processor.undoLast(1);
+    else if (call == QLatin1String("redoLast"))
+        f.processor.redoLast(1);
+    else if (call == QLatin1String("setIndex"))
+        f.processor.setIndex(0);
+    else if (call == QLatin1String("clear"))
+        f.processor.clear();
+    else if (call == QLatin1String("setClean"))
+        f.processor.setClean();
+    else if (call == QLatin1String("endGroup"))
+        QVERIFY(!f.processor.endGroup()); // none is open
+    else
+        QVERIFY(!f.processor.abortGroup());
+    const QStringList written = warnings.take();
+    QCOMPARE(written.size(), 1);
+    QVERIFY2(written.first().contains(call), qPrintable(written.first()));
+    QVERIFY(f.takeLog().isEmpty());
+    if (!ending) {
+        QCOMPARE(f.history(), QStringLiteral("A |"));
+        QVERIFY(f.processor.endGroup());
+        QCOMPARE(f.history(), QStringLiteral("A G |"));
+    } else {
+        QCOMPARE(f.history(), QStringLiteral("A | B"));
+    }
+}
+
+void tst_Processor::throwingCommands_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<QStringList>("heard");
+    // From "A B" at the saved state, with C undone, a group G of a, b, c applied last.
+    QTest::newRow("undo") << "undo B" << QStringList {"~B"} << "A | C" << QStringList {};
+    QTest::newRow("redo") << "redo C" << QStringList {"C.execute(false)", "~C"} << "A B |"
+                          << QStringList {};
+    QTest::newRow("a group's child in its first execute")
+            << "group b" << QStringList {"a.execute(true)", "b.execute(true)", "a.undo"}
+            << "A B | C" << QStringList {};
+    QTest::newRow("a group's child, and the rollback fails")
+            << "group b, a stuck" << QStringList {"a.execute(true)", "b.execute(true)", "a.undo"}
+            << "A B | C"
+            << QStringList {"o:3:group partly applied: command 2 of 3 failed, and command 1 "
+                            "(\"move a\") could not be undone"};
+    QTest::newRow("a group's child in an undo")
+            << "group undo b" << QStringList {"c.undo", "a.undo", "~a", "~b", "~c"} << "A B |"
+            << QStringList {"o:3:group partly undone: command 2 (\"move b\") of 3 could not be "
+                            "undone"};
+    QTest::newRow("a command of an open group when it is aborted")
+            << "abort b" << QStringList {"c.undo", "a.undo", "~a", "~b", "~c"} << "A B |"
+            << QStringList {"o:3:group partly undone: command 2 (\"b\") of 3 could not be "
+                            "undone"};
+}
+
+void tst_Processor::throwingCommands()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, log);
+    QFETCH(QString, history);
+    QFETCH(QStringList, heard);
+    Fixture f;
+    QStringList messages;
+    RecordingObserver listener(QStringLiteral("o"), &messages);
+    f.processor.registerObserver(&listener);
+    f.run("A");
+    HookedCommand *b = f.run("B");
+    HookedCommand *c = f.run("C");
+    f.processor.undoLast(1);
+    f.processor.setClean();
+    const int cleanBefore = f.processor.cleanIndex();
+    auto thrower = [] { throw std::runtime_error("thrown"); };
+    // Children throw from undo through onUndo, from execute through onExecute.
+    QList<HookedCommand *> children;
+    for (const char *name : {"a", "b", "c"})
+        children << f.make(name);
+    auto *group = new dzMacroCommand;
+    std::function<void()> act;
+    if (!how.contains(QLatin1String("group")) && !how.startsWith(QLatin1String("abort")))
+        qDeleteAll(children);
+    if (how == QLatin1String("undo B")) {
+        b->onUndo = thrower;
+        act = [&] { f.processor.undoLast(2); };
+    } else if (how == QLatin1String("redo C")) {
+        c->onExecute = thrower;
+        act = [&] { f.processor.redoLast(1); };
+    } else if (how.startsWith(QLatin1String("group"))) {
+        for (HookedCommand *child : qAsConst(children))
+            QVERIFY(group->append(child, QStringLiteral("move ") + child->name));
+        if (how == QLatin1String("group undo b")) {
+            f.run("C"); // replaced by the group below
+            f.processor.undoLast(1);
+            QVERIFY(f.processor.execute(group, true, QStringLiteral("G")));
+            f.takeLog();
+            children.at(1)->onUndo = thrower;
+            act = [&] { f.processor.undoLast(1); };
+            group = nullptr;
+        } else {
+            children.at(1)->onExecute = thrower;
+            if (how.contains(QLatin1String("stuck")))
+                children.at(0)->undoResult = false;
+            act = [&] { f.processor.execute(group, true, QStringLiteral("G")); };
+        }
+    } else {
+        f.processor.beginGroup(QStringLiteral("G"));
+        for (HookedCommand *child : qAsConst(children))
+            QVERIFY(f.processor.execute(child, true, child->name));
+        children.at(1)->onUndo = thrower;
+        f.takeLog();
+        act = [&] { f.processor.abortGroup(); };
+        delete group;
+        group = nullptr;
+    }
+    f.takeLog();
+    CountingHistoryObserver observer;
+    f.watch(&observer);
+    bool thrown = false;
+    try {
+        act();
+    } catch (const std::runtime_error &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QCOMPARE(f.takeLog(), log);
+    QCOMPARE(f.history(), history);
+    QCOMPARE(messages, heard);
+    const bool failedStep = !how.startsWith(QLatin1String("group b"));
+    QCOMPARE(observer.calls, failedStep ? 1 : 0);
+    QCOMPARE(f.processor.cleanIndex(), failedStep ? -1 : cleanBefore);
+    delete group;
+}
+
+void tst_Processor::heldChildOfAGroupIsRefused()
+{
+    Fixture f;
+    auto *group = new dzMacroCommand;
+    auto *inner = new dzMacroCommand;
+    HookedCommand *a = f.make("a");
+    HookedCommand *b = f.make("b");
+    QVERIFY(inner->append(b));
+    QVERIFY(group->append(a));
+    QVERIFY(group->append(inner));
+    Warnings warnings;
+    // Held by a group outside any processor, then inside the history.
+    QVERIFY(!f.processor.execute(b, true));
+    QVERIFY(f.processor.execute(group, true, QStringLiteral("G")));
+    for (dzCommandAble *held : std::initializer_list<dzCommandAble *> {a, b, inner, group})
+        QVERIFY(!f.processor.execute(held, true));
+    QVERIFY(!f.processor.execute(std::unique_ptr<dzCommandAble>(a), true));
+    QCOMPARE(warnings.take().size(), 6);
+    f.processor.undoLast(1);
+    f.processor.clear();
+    QCOMPARE(f.deletions, 2);
+
+    // Every overlap between groups is refused, in either order of building.
+    QStringList log;
+    dzMacroCommand top, other;
+    auto *shared = new RecordingCommand(QStringLiteral("c"), &log);
+    auto *middle = new dzMacroCommand;
+    QVERIFY(top.append(shared));
+    QVERIFY(!other.append(shared));
+    QVERIFY(!middle->append(shared));
+    QVERIFY(top.append(middle));
+    QVERIFY(!middle->append(&top));
+    QVERIFY(!other.append(middle));
+    QCOMPARE(warnings.take().size(), 4);
+}
+
+void tst_Processor::mergeThatThrows()
+{
+    // The step may hold part of the newer command's work: both go, and so does the saved state.
+    Fixture f;
+    int at = 0;
+    f.run("P");
+    auto *a = new MoveCommand(QStringLiteral("a"), &f.log, &f.deletions, &at, 1, 1);
+    QVERIFY(f.processor.execute(std::unique_ptr<dzCommandAble>(a), true, QStringLiteral("a")));
+    a->onMerge = [] { throw std::runtime_error("thrown"); };
+    CountingHistoryObserver observer;
+    f.watch(&observer);
+    // Handed in as a pointer, the newer command goes back to the caller as after any throw.
+    auto *b = new MoveCommand(QStringLiteral("b"), &f.log, &f.deletions, &at, 1, 2);
+    bool thrown = false;
+    try {
+        f.processor.execute(b, true, QStringLiteral("b"));
+    } catch (const std::runtime_error &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QCOMPARE(f.history(), QStringLiteral("P |"));
+    QCOMPARE(f.deletions, 1);
+    QCOMPARE(f.processor.cleanIndex(), -1);
+    QCOMPARE(observer.calls, 1);
+    // ... and is not marked as held: it can be handed in again.
+    QVERIFY(f.processor.execute(b, true, QStringLiteral("b")));
+    QCOMPARE(f.history(), QStringLiteral("P b |"));
+}
+
+void tst_Processor::destructionWithAnOpenGroup()
+{
+    QStringList log;
+    {
+        dzCommandProcessor processor;
+        processor.execute(new RecordingCommand(QStringLiteral("A"), &log), true);
+        processor.beginGroup(QStringLiteral("G"));
+        processor.execute(new RecordingCommand(QStringLiteral("a"), &log), true);
+        processor.beginGroup(QStringLiteral("H"));
+        processor.execute(new RecordingCommand(QStringLiteral("b"), &log), true);
+        log.clear();
+    }
+    QCOMPARE(log, (QStringList {"~A", "~a", "~b"}));
+}
+
+void tst_Processor::deepNestingAndLongNotices()
+{
+    const int size = 100000;
+    // Nested as deep as the size, built from the outside in; run, undone, redone and deleted
+    // without a call per level.
+    {
+        QStringList log;
+        int deletions = 0;
+        dzCommandProcessor processor;
+        auto *outer = new dzMacroCommand;
+        dzMacroCommand *at = outer;
+        for (int level = 0; level < size; ++level) {
+            auto *inner = new dzMacroCommand;
+            QVERIFY(at->append(inner));
+            at = inner;
+        }
+        QVERIFY(at->append(new RecordingCommand(QStringLiteral("leaf"), &log, &deletions)));
+        QVERIFY(processor.execute(outer, true));
+        processor.undoLast(1);
+        processor.redoLast(1);
+        QCOMPARE(log, (QStringList {"leaf.execute(true)", "leaf.undo", "leaf.execute(false)"}));
+        // Built from the inside out, and side by side.
+        auto *built = new dzMacroCommand;
+        for (int level = 0; level < size; ++level) {
+            auto *around = new dzMacroCommand;
+            QVERIFY(around->append(built));
+            built = around;
+        }
+        delete built;
+        dzMacroCommand siblings;
+        for (int i = 0; i < size; ++i) {
+            auto *sibling = new dzMacroCommand;
+            QVERIFY(sibling->append(new RecordingCommand(QStringLiteral("s"), nullptr)));
+            QVERIFY(siblings.append(sibling));
+        }
+        QVERIFY(siblings.execute(true));
+        // And open groups nested as deep.
+        for (int level = 0; level < size; ++level)
+            processor.beginGroup(QStringLiteral("g"));
+        processor.execute(new RecordingCommand(QStringLiteral("open"), &log, &deletions), true);
+        for (int level = 0; level < size; ++level)
+            QVERIFY(processor.endGroup());
+        processor.undoLast(1);
+        QCOMPARE(log.last(), QStringLiteral("open.undo"));
+    }
+    // An observer that undoes one step each time it is told: a notice after a notice.
+    Fixture f;
+    for (int i = 0; i < size; ++i)
+        f.processor.execute(new RecordingCommand(QStringLiteral("x"), nullptr), true);
+    CountingHistoryObserver observer;
+    observer.onChange = [&] { f.processor.undoLast(1); };
+    f.watch(&observer);
+    f.processor.setClean();
+    QCOMPARE(f.processor.index(), 0);
+    QCOMPARE(observer.calls, size + 1);
 }
 
 QTEST_APPLESS_MAIN(tst_Processor)

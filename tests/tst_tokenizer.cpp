@@ -53,6 +53,8 @@ private slots:
     void matchLongestPrefix();
     void descriptionsAreNotChanged();
     void tokensAreAppended();
+    void workGrowsWithTheLine_data();
+    void workGrowsWithTheLine();
 };
 
 void tst_Tokenizer::workedExamples_data()
@@ -231,6 +233,54 @@ void tst_Tokenizer::tokensAreAppended()
     QVERIFY(dzTokenizerTestAccess::tokenize(parser, QStringLiteral("abc"), tokens, status));
     QCOMPARE(dzTest::describe(tokens), QStringLiteral("Path: | Name:abc"));
     QCOMPARE(status, QStringLiteral("ok"));
+}
+
+void tst_Tokenizer::workGrowsWithTheLine_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("caseInsensitive");
+    QTest::addColumn<bool>("minimal");
+    QTest::addColumn<QString>("piece");
+    QTest::newRow("a.*b, no b anywhere")
+            << QStringLiteral("a.*b") << false << false << QStringLiteral("aa ");
+    QTest::newRow("minimal a.*b") << QStringLiteral("a.*b") << false << true
+                                  << QStringLiteral("aa ");
+    QTest::newRow("look-ahead") << QStringLiteral("a(?=b)") << false << false
+                                << QStringLiteral("aa ");
+    QTest::newRow("negative look-ahead")
+            << QStringLiteral("a+(?!b)") << false << false << QStringLiteral("aa ");
+    QTest::newRow("word boundaries")
+            << QStringLiteral("\\ba+\\b") << false << false << QStringLiteral("aa ");
+    QTest::newRow("case-insensitive type word")
+            << QStringLiteral("^project$") << true << false << QStringLiteral("PROJECT Project ");
+}
+
+// The work done on a line (exact-match tests, units an anchored search may scan, automaton
+// steps) stays within a small multiple of its length, however many tokens the line holds.
+void tst_Tokenizer::workGrowsWithTheLine()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, caseInsensitive);
+    QFETCH(bool, minimal);
+    QFETCH(QString, piece);
+    QRegExp regexp(pattern, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    regexp.setMinimal(minimal);
+    dzCommandParser parser;
+    dzTokenizerTestAccess::prepend(parser, TypeWord, regexp);
+    QString line;
+    while (line.size() < 4000)
+        line += piece;
+    QList<dzToken> tokens;
+    QString status;
+    dzTokenizerTestAccess::tokenize(parser, QStringLiteral("warm"), tokens, status);
+    const qint64 before = dzTokenizerTestAccess::work(parser);
+    tokens.clear();
+    QVERIFY(dzTokenizerTestAccess::tokenize(parser, line, tokens, status));
+    const qint64 work = dzTokenizerTestAccess::work(parser) - before;
+    QVERIFY2(work <= 20 * line.size(),
+             qPrintable(QStringLiteral("%1 units of work on %2 characters")
+                                .arg(work)
+                                .arg(line.size())));
 }
 
 QTEST_APPLESS_MAIN(tst_Tokenizer)

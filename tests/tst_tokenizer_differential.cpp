@@ -19,6 +19,36 @@ const int s_scale = 4; // the sanitizers make every match several times slower
 const int s_scale = 1;
 #endif
 
+// The checks of one slice: DZ_TEST_SLICE "k/n" keeps every n-th line, set and variant from the
+// k-th on, so that ctest runs n slices side by side. Every slice makes all of them, so that the
+// generators stay in step and the slices together check what the whole program does.
+struct Slice
+{
+    int index = 0;
+    int count = 1;
+};
+
+const Slice &slice()
+{
+    static const Slice chosen = [] {
+        Slice s;
+        const QStringList parts = qEnvironmentVariable("DZ_TEST_SLICE").split(QLatin1Char('/'));
+        if (parts.size() == 2 && parts.at(0).toInt() >= 1
+            && parts.at(0).toInt() <= parts.at(1).toInt()) {
+            s.index = parts.at(0).toInt() - 1;
+            s.count = parts.at(1).toInt();
+        }
+        return s;
+    }();
+    return chosen;
+}
+
+// Whether the i-th check of a case is this slice's.
+bool isMine(int i)
+{
+    return i % slice().count == slice().index;
+}
+
 const QString s_alphabet = QString::fromUtf8("abcdeEfopnrxyzABCXZ0123456789_.-+(),:/\\ \t\"éßЖ")
         + QChar(0x0301) + QChar(0x0663); // a combining mark and an Arabic-Indic digit
 
@@ -95,6 +125,8 @@ private slots:
     void standardPatternsWithOtherSettings();
     void customDescriptionsOnLongLines_data();
     void customDescriptionsOnLongLines();
+    void otherSettingsOnLongLines_data();
+    void otherSettingsOnLongLines();
 };
 
 static void compareMany(dzCommandParser &parser, Generator &generator, int lines, int maxLength)
@@ -102,6 +134,8 @@ static void compareMany(dzCommandParser &parser, Generator &generator, int lines
     const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
     for (int i = 0; i < lines; ++i) {
         const QString line = generator.line(maxLength);
+        if (!isMine(i))
+            continue;
         const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
         const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
         if (!dzTest::sameResult(f, r))
@@ -149,6 +183,8 @@ void tst_TokenizerDifferential::randomPatterns()
         const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
         for (int i = 0; i < 40; ++i) {
             const QString line = generator.line(16);
+            if (!isMine(set))
+                continue;
             const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
             const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
             if (!dzTest::sameResult(f, r)) {
@@ -185,6 +221,8 @@ void tst_TokenizerDifferential::standardPatternsWithOtherSettings()
         const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
         for (int i = 0; i < 3000 / s_scale; ++i) {
             const QString line = generator.line(16);
+            if (!isMine(i))
+                continue;
             const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
             const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
             if (!dzTest::sameResult(f, r))
@@ -212,6 +250,12 @@ void tst_TokenizerDifferential::customDescriptionsOnLongLines_data()
             << QStringList {QStringLiteral("[a-z]+_[0-9]+"), QStringLiteral("(?=a)a+b"),
                             QStringLiteral("x$")}
             << QStringList {QStringLiteral("my.type")};
+    QTest::newRow("a match that can reach the end of the line")
+            << QStringList {QStringLiteral("a.*b")} << QStringList();
+    QTest::newRow("look-aheads and word boundaries")
+            << QStringList {QStringLiteral("a(?=b)"), QStringLiteral("a+(?!b)"),
+                            QStringLiteral("\\ba+\\b"), QStringLiteral("\\Bb|x\\b")}
+            << QStringList();
 }
 
 // The anchored runs see the whole rest of a long line, where the definition sees each prefix on
@@ -240,6 +284,48 @@ void tst_TokenizerDifferential::customDescriptionsOnLongLines()
             if (generator.number(4) != 0)
                 line += QLatin1Char(' ');
         }
+        if (!isMine(i))
+            continue;
+        const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
+        const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
+        if (!dzTest::sameResult(f, r))
+            QFAIL(qPrintable(show(line, f, r)));
+    }
+}
+
+void tst_TokenizerDifferential::otherSettingsOnLongLines_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("caseInsensitive");
+    QTest::addColumn<bool>("minimal");
+    QTest::newRow("minimal a.*b") << QStringLiteral("a.*b") << false << true;
+    QTest::newRow("minimal alternatives") << QStringLiteral("(ab|a)+|x") << false << true;
+    QTest::newRow("case-insensitive type word") << QStringLiteral("^my.type$") << true << false;
+    QTest::newRow("case-insensitive look-ahead") << QStringLiteral("a+(?!b)") << true << false;
+    QTest::newRow("minimal trailing look-ahead")
+            << QStringLiteral("\\w{1,2}(?!.)") << false << true;
+}
+
+// Patterns that the automaton leaves alone or reads in another mode, on lines long enough that
+// a match could reach far.
+void tst_TokenizerDifferential::otherSettingsOnLongLines()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, caseInsensitive);
+    QFETCH(bool, minimal);
+    QRegExp regexp(pattern, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    regexp.setMinimal(minimal);
+    dzCommandParser parser;
+    dzTokenizerTestAccess::prepend(parser, TypeWord, regexp);
+    const QList<dzToken> descriptions = dzTokenizerTestAccess::descriptions(parser);
+    static const char *const pieces[] = {"a",       "aa",      "ab", "b",   "A", "AB",
+                                         "My.Type", "mYxTYPE", "x",  "aab", " ", "é"};
+    Generator generator(3);
+    for (int i = 0; i < 8 / s_scale + 1; ++i) {
+        QString line;
+        while (line.size() < 300)
+            line += QString::fromUtf8(
+                    pieces[generator.number(int(sizeof(pieces) / sizeof(*pieces)))]);
         const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
         const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
         if (!dzTest::sameResult(f, r))

@@ -3,6 +3,7 @@
 #include <dzCommandAble.h>
 #include <dzCommandParser.h>
 #include <dzCommandProcessor.h>
+#include <dzHistoryObserverAble.h>
 #include <dzObserverAble.h>
 
 #include <QAbstractItemView>
@@ -13,6 +14,7 @@
 #include <QStringListModel>
 #include <QTextCharFormat>
 
+#include <limits>
 #include <memory>
 
 using namespace dzCommand;
@@ -79,38 +81,68 @@ int markedPosition(const QString &line, const QStringList &errors)
     return -1;
 }
 
+// Where the word being completed begins, as the parser sees it: an open quote belongs to it.
 int wordStart(const QString &text, int end)
 {
-    int start = end;
-    while (start > 0 && !text.at(start - 1).isSpace())
-        --start;
-    return start;
+    return dzCommandParser::completionStart(text.left(end));
 }
 
 } // namespace
+
+// Tells the line when its processor is destroyed, so that it never calls a dead one.
+class dzCommandLine::ProcessorWatch : public dzHistoryObserverAble
+{
+public:
+    ProcessorWatch(dzCommandLine *line, dzCommandProcessor *processor)
+        : m_line(line)
+        , m_processor(processor)
+    {
+        m_processor->registerHistoryObserver(this);
+    }
+    ~ProcessorWatch() override
+    {
+        if (m_processor)
+            m_processor->removeHistoryObserver(this);
+    }
+    void historyChanged() override { }
+    void processorDestroyed(dzCommandProcessor *processor) override
+    {
+        if (processor != m_processor)
+            return;
+        m_processor = nullptr;
+        m_line->m_processor = nullptr;
+        m_line->updateEnabled();
+    }
+
+private:
+    dzCommandLine *m_line;
+    dzCommandProcessor *m_processor;
+};
 
 dzCommandLine::dzCommandLine(dzCommandParser *parser, dzCommandProcessor *processor,
                              QWidget *parent)
     : QLineEdit(parent)
     , m_parser(parser)
-    , m_processor(processor)
     , m_completer(new QCompleter(this))
     , m_completions(new QStringListModel(this))
 {
-    setPlaceholderText(tr("Type a command, such as help, and press Enter"));
     setClearButtonEnabled(false);
+    // QLineEdit's default maximum would cut a longer pasted line, and the cut line would run.
+    setMaxLength(std::numeric_limits<int>::max());
 
     m_completer->setModel(m_completions);
     m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     m_completer->setCaseSensitivity(Qt::CaseSensitive);
     m_completer->setWidget(this);
     connect(m_completer, QOverload<const QString &>::of(&QCompleter::activated), this,
-            [this](const QString &word) { replaceWordBeforeCursor(word, true); });
+            [this](const QString &word) {
+                replaceWordBeforeCursor(word, !word.endsWith(QLatin1Char('/')));
+            });
 
     connect(this, &QLineEdit::textChanged, this, [this] {
         clearErrorMark();
         // While the popup is open it follows what is typed.
-        if (m_completer->popup()->isVisible()) {
+        if (m_parser && m_completer->popup()->isVisible()) {
             const QStringList words = m_parser->completions(text().left(cursorPosition()));
             if (words.isEmpty())
                 m_completer->popup()->hide();
@@ -118,14 +150,85 @@ dzCommandLine::dzCommandLine(dzCommandParser *parser, dzCommandProcessor *proces
                 m_completions->setStringList(words);
         }
     });
+    setProcessor(processor);
+    updateEnabled();
 }
 
 dzCommandLine::~dzCommandLine() = default;
 
+void dzCommandLine::setHistory(const QStringList &lines)
+{
+    m_history = lines;
+    m_historyPosition = m_history.size();
+    m_draft.clear();
+    m_searchFound.clear();
+}
+
+bool dzCommandLine::searchHistory()
+{
+    int from = m_history.size() - 1;
+    if (m_searchFound.isEmpty() || text() != m_searchFound) {
+        m_searchTerm = text();
+        if (m_historyPosition == m_history.size())
+            m_draft = text();
+    } else {
+        from = m_historyPosition - 1;
+    }
+    for (int i = from; i >= 0; --i) {
+        if (m_history.at(i).contains(m_searchTerm)) {
+            m_historyPosition = i;
+            m_searchFound = m_history.at(i);
+            setText(m_searchFound);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The converters are often registered after the line is made, so the word is looked up when the
+// line is first shown.
+void dzCommandLine::showEvent(QShowEvent *event)
+{
+    QLineEdit::showEvent(event);
+    if (!placeholderText().isEmpty() || !m_parser)
+        return;
+    const QStringList words = m_parser->completions(QString());
+    const QString word = words.contains(QLatin1String("help")) ? QStringLiteral("help")
+            : words.isEmpty()                                  ? QString()
+                                                               : words.first();
+    setPlaceholderText(word.isEmpty()
+                               ? tr("Type a command line and press Enter")
+                               : tr("Type a command, such as %1, and press Enter").arg(word));
+}
+
+void dzCommandLine::setParser(dzCommandParser *parser)
+{
+    // The popup asks the parser as the text changes.
+    m_completer->popup()->hide();
+    m_parser = parser;
+    updateEnabled();
+}
+
+void dzCommandLine::setProcessor(dzCommandProcessor *processor)
+{
+    if (processor == m_processor)
+        return;
+    m_processorWatch.reset();
+    m_processor = processor;
+    if (m_processor)
+        m_processorWatch = std::make_unique<ProcessorWatch>(this, m_processor);
+    updateEnabled();
+}
+
+void dzCommandLine::updateEnabled()
+{
+    setEnabled(m_parser && m_processor);
+}
+
 bool dzCommandLine::runLine()
 {
     const QString line = text();
-    if (line.trimmed().isEmpty())
+    if (line.trimmed().isEmpty() || !m_parser || !m_processor)
         return false;
     if (m_history.isEmpty() || m_history.last() != line)
         m_history.append(line);
@@ -161,12 +264,15 @@ bool dzCommandLine::runLine()
 
 bool dzCommandLine::complete()
 {
+    if (!m_parser)
+        return false;
     const QString before = text().left(cursorPosition());
     const QStringList words = m_parser->completions(before);
     if (words.isEmpty())
         return false;
     if (words.size() == 1) {
-        replaceWordBeforeCursor(words.first(), true);
+        // A folder is completed further, so no space follows it.
+        replaceWordBeforeCursor(words.first(), !words.first().endsWith(QLatin1Char('/')));
         return true;
     }
     QString common = words.first();
@@ -255,6 +361,13 @@ void dzCommandLine::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Down:
         showHistoryEntry(m_historyPosition + 1);
+        return;
+    case Qt::Key_R:
+        if (event->modifiers() == Qt::ControlModifier) {
+            searchHistory();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
         return;
     default:
         QLineEdit::keyPressEvent(event);

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QStringList>
 
+#include <memory>
+
 namespace dzCommand {
 class dzCommandParser;
 class dzCommandProcessor;
@@ -20,21 +22,35 @@ namespace dzWidgets {
 /// the processor, with the line as the step text; the line is cleared unless an Error was
 /// published while it ran. Tab completes command and type words (a popup offers several),
 /// Up and Down walk the lines entered before, and after a syntax error the part of the line from
-/// the error marker on is underlined. While the line is empty, the Undo and Redo keys are left
-/// to the window's actions (see dzUndoActions). It does not own the parser or the processor, which
-/// must outlive it.
+/// the error marker on is underlined. Ctrl+R searches back through the entered lines for one that
+/// holds the text typed, and again for an older one. While the line is empty, the Undo and Redo
+/// keys are left to the window's actions (see dzUndoActions). It does not own the parser or the processor. The
+/// processor may be destroyed first, which leaves the line without one; the parser must outlive
+/// the line or be taken away with setParser(nullptr). Without either the line is disabled.
 class DZCOMMANDWIDGETS_EXPORT dzCommandLine : public QLineEdit
 {
     Q_OBJECT
 public:
-    /// A command line that parses with parser and executes through processor.
+    /// A command line that parses with parser and executes through processor; either may be null.
     dzCommandLine(dzCommand::dzCommandParser *parser, dzCommand::dzCommandProcessor *processor,
                   QWidget *parent = nullptr);
     /// Leaves the parser and the processor alone.
     ~dzCommandLine() override;
 
+    /// Parses with parser from now on; null disables the line.
+    void setParser(dzCommand::dzCommandParser *parser);
+    /// The parser, or null.
+    dzCommand::dzCommandParser *parser() const { return m_parser; }
+    /// Executes through processor from now on; null disables the line.
+    void setProcessor(dzCommand::dzCommandProcessor *processor);
+    /// The processor, or null.
+    dzCommand::dzCommandProcessor *processor() const { return m_processor; }
+
     /// The lines entered so far, oldest first; a line repeated at once is kept once.
     QStringList history() const { return m_history; }
+    /// Replaces the lines that Up, Down and Ctrl+R walk, oldest first, such as those of an
+    /// earlier session.
+    void setHistory(const QStringList &lines);
     /// Where the underlined part of the line starts after a syntax error; -1 when none is marked.
     int errorPosition() const { return m_errorPosition; }
     /// The popup that offers the completions when there are several.
@@ -48,6 +64,10 @@ public Q_SLOTS:
     bool runLine();
     /// Completes the word before the cursor, as Tab does; false when nothing fits it.
     bool complete();
+    /// Shows the newest entered line, older than the one shown, that holds the text being
+    /// searched for, as Ctrl+R does: the line's text, unless the last search showed it; false
+    /// when no line holds it.
+    bool searchHistory();
 
 Q_SIGNALS:
     /// A line is about to be parsed and run, after Enter or runLine().
@@ -60,8 +80,12 @@ protected:
     bool event(QEvent *event) override;
     /// Enter runs the line; Up and Down walk the history.
     void keyPressEvent(QKeyEvent *event) override;
+    /// Names a command word of the parser in the placeholder text.
+    void showEvent(QShowEvent *event) override;
 
 private:
+    class ProcessorWatch;
+    void updateEnabled();
     bool popupKey(QKeyEvent *event) const;
     void showHistoryEntry(int position);
     void replaceWordBeforeCursor(const QString &word, bool addSpace);
@@ -70,7 +94,8 @@ private:
     void setFormats(int start, int length, bool marked);
 
     dzCommand::dzCommandParser *m_parser;
-    dzCommand::dzCommandProcessor *m_processor;
+    dzCommand::dzCommandProcessor *m_processor = nullptr;
+    std::unique_ptr<ProcessorWatch> m_processorWatch;
     QCompleter *m_completer;
     QStringListModel *m_completions;
     QStringList m_history;
@@ -79,6 +104,9 @@ private:
     int m_historyPosition = 0;
     QString m_draft;
     int m_errorPosition = -1;
+    // What Ctrl+R looks for, and the line it showed last (a further Ctrl+R goes on from there).
+    QString m_searchTerm;
+    QString m_searchFound;
 };
 
 } // namespace dzWidgets

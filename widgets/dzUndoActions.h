@@ -3,6 +3,7 @@
 
 #include "dzcommandwidgets_export.h"
 
+#include <dzHistoryGroup.h>
 #include <dzHistoryObserverAble.h>
 
 #include <QObject>
@@ -17,10 +18,12 @@ class dzCommandProcessor;
 
 namespace dzWidgets {
 
-/// Undo and Redo actions for a processor's history, with the standard shortcuts, enabled only
-/// when there is a step to take, and texts such as "Undo open geometry part.stp". It also shows
-/// the clean state as a window's modified mark. It observes the processor's history while it
-/// lives; it does not own the processor, which must outlive it.
+/// Undo and Redo actions for a processor's history, with every platform binding of the standard
+/// keys and the theme's icons, enabled only when there is a step to take and no group is open
+/// (dzCommandProcessor::beginGroup), and texts such as
+/// "&Undo open geometry part.stp". It also shows the clean state as a window's modified mark.
+/// It observes the processor and does not own it; either may be destroyed first, and without a
+/// processor both actions are disabled.
 ///
 /// \code
 /// auto *undo = new dzWidgets::dzUndoActions(&processor, window);
@@ -33,15 +36,35 @@ class DZCOMMANDWIDGETS_EXPORT dzUndoActions : public QObject,
 {
     Q_OBJECT
 public:
-    /// Actions for the history of processor; their parent is this object.
+    /// Actions for the history of processor, which may be null; their parent is this object.
     explicit dzUndoActions(dzCommand::dzCommandProcessor *processor, QObject *parent = nullptr);
     /// Stops observing the processor and deletes the two actions.
     ~dzUndoActions() override;
 
-    /// Undoes one step; Ctrl+Z (the platform's Undo key).
+    /// Undoes one step; Ctrl+Z (the platform's Undo keys).
     QAction *undoAction() const { return m_undo; }
-    /// Redoes one step; the platform's Redo key.
+    /// Redoes one step; the platform's Redo keys (Ctrl+Shift+Z, Ctrl+Y where that is standard).
     QAction *redoAction() const { return m_redo; }
+
+    /// Acts on the history of processor instead, or on none when it is null.
+    void setProcessor(dzCommand::dzCommandProcessor *processor);
+    /// The processor whose history the actions take, or null.
+    dzCommand::dzCommandProcessor *processor() const { return m_processor; }
+    /// Follows the active processor of group; null to stop following. Not owned.
+    void setGroup(dzModels::dzHistoryGroup *group);
+    /// The group that the actions follow, or null.
+    dzModels::dzHistoryGroup *group() const { return m_group; }
+
+    /// The text of the Undo action when there is no step, and before the step's text when there
+    /// is one. Unset, or set to a null string, the text comes whole from the translation of
+    /// "&Undo %1", so that a language may put the step's text first.
+    void setUndoPrefix(const QString &prefix);
+    /// The Undo action's prefix; "&Undo" (translated) unless set.
+    QString undoPrefix() const;
+    /// As setUndoPrefix(), for the Redo action and "&Redo %1".
+    void setRedoPrefix(const QString &prefix);
+    /// The Redo action's prefix; "&Redo" (translated) unless set.
+    QString redoPrefix() const;
 
     /// The window whose modified mark follows the processor's clean state; not owned, and null
     /// for none. The mark shows where the window title holds "[*]".
@@ -51,6 +74,8 @@ public:
 
     /// Brings the actions and the window's mark up to date.
     void historyChanged() override;
+    /// Lets the processor go, as setProcessor(nullptr) would.
+    void processorDestroyed(dzCommand::dzCommandProcessor *processor) override;
 
 Q_SIGNALS:
     /// The processor's history has changed.
@@ -63,10 +88,15 @@ Q_SIGNALS:
     void cleanChanged(bool clean);
 
 private:
-    dzCommand::dzCommandProcessor *m_processor;
+    void retranslate();
+
+    dzCommand::dzCommandProcessor *m_processor = nullptr;
+    QPointer<dzModels::dzHistoryGroup> m_group;
     QAction *m_undo;
     QAction *m_redo;
     QPointer<QWidget> m_window;
+    QString m_undoPrefix;
+    QString m_redoPrefix;
     bool m_clean = true;
 };
 

@@ -1,5 +1,7 @@
 #include "dzUnitSystemPicker.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,8 +52,11 @@ dzUnitSystemPicker::~dzUnitSystemPicker() = default;
 void dzUnitSystemPicker::setTable(const dzUnitSystemTable &table)
 {
     m_table = table;
+    // In the order of their dimension, whatever the order of the table.
+    std::stable_sort(m_table.begin(), m_table.end(),
+                     [](const dzDimension &a, const dzDimension &b) { return a.index < b.index; });
     m_dimensions->clear();
-    for (const dzDimension &dimension : table)
+    for (const dzDimension &dimension : qAsConst(m_table))
         m_dimensions->addItem(QStringLiteral("%1  %2").arg(dimension.index).arg(dimension.name));
     m_dimensions->setCurrentRow(table.isEmpty() ? -1 : 0);
     if (table.isEmpty())

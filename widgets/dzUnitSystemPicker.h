@@ -23,7 +23,7 @@ public:
     /// Destroys the lists.
     ~dzUnitSystemPicker() override;
 
-    /// Shows the dimensions of table, the first one chosen.
+    /// Shows the dimensions of table in the order of their index, the first one chosen.
     void setTable(const dzUnitSystemTable &table);
     /// The dimensions and unit systems shown.
     dzUnitSystemTable table() const { return m_table; }

@@ -11,9 +11,11 @@ class dzCommandParser;
 class dzProgramAble;
 class dzWorkspace;
 
-/// The commands both programs run: registers a converter for each supported command kind and
-/// the object types as type words. The commands it builds point to the workspace and the program
-/// without owning them, so both must outlive the parser and every command.
+/// The commands both programs run: registers a converter for each supported command kind, the
+/// object types as type words and a Path description for paths from the root and the home
+/// folder, so that both programs take the same lines. The commands it builds point to the
+/// workspace and the program without owning them, so both must outlive the parser and every
+/// command. The converters also complete what follows their command word (see completions()).
 class dzCommandSet
 {
 public:
@@ -29,6 +31,15 @@ public:
     static QStringList commandWords();
     /// The kinds whose one argument is a process name.
     static bool takesProcessName(dzCommand::e_CommandType kind);
+
+    /// What the programs offer after the command word of kind, beside the parser's own words:
+    /// file names (relative to the working folder, or from / and ~/) after open <type>, process
+    /// names after the process commands, command words after help and syntax. words and typed
+    /// are as dzParser::dzCompletionSource has them.
+    static QStringList completions(dzCommand::e_CommandType kind, const dzWorkspace &workspace,
+                                   const QStringList &words, const QString &typed);
+    /// How the programs read a file path, for the help of the commands that take one.
+    static QString pathHelp();
 };
 
 #endif // DZCOMMANDSET_H

@@ -2,15 +2,42 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The open folder that every operation works relative to, shared by copies.
+struct dzWorkFolder::Folder
+{
+    int fd = -1;
+    int error = 0;
+
+    explicit Folder(const QString &path) { open(path); }
+    ~Folder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
+
+    void open(const QString &path)
+    {
+        fd = ::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        error = fd < 0 ? errno : 0;
+    }
+};
+
 namespace {
+
+const char s_temporaryPrefix[] = ".dzwrite-";
 
 QString quoted(const QString &text)
 {
@@ -37,10 +64,79 @@ QString kindOf(mode_t mode)
     return QStringLiteral("not a regular file");
 }
 
+QString notRegular(const QString &path, mode_t mode)
+{
+    return QStringLiteral("%1 is %2, not a regular file; it is left alone")
+            .arg(quoted(path), kindOf(mode));
+}
+
+// Closes on every way out, keeping errno as the failure left it.
+struct Descriptor
+{
+    int fd;
+    explicit Descriptor(int descriptor)
+        : fd(descriptor)
+    { }
+    ~Descriptor()
+    {
+        if (fd >= 0) {
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+        }
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+};
+
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t done = ::write(fd, data, size_t(size));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0)
+            return false;
+        if (done == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += done;
+        size -= done;
+    }
+    return true;
+}
+
+// The name a write's content goes to first: hidden, with the writing program's process id, so
+// that a later start can tell a file left by a killed program from one still being written.
+QByteArray temporaryName()
+{
+    return QByteArray(s_temporaryPrefix) + QByteArray::number(qint64(::getpid())) + '-'
+            + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
+}
+
+// The process id in a temporary name, or 0 when the name is not one.
+qint64 writerOf(const QByteArray &name)
+{
+    if (!name.startsWith(s_temporaryPrefix))
+        return 0;
+    const QList<QByteArray> parts = name.mid(int(sizeof s_temporaryPrefix) - 1).split('-');
+    if (parts.size() != 2 || parts.at(1).size() != 8)
+        return 0;
+    bool pidOk = false;
+    bool randomOk = false;
+    const qint64 pid = parts.at(0).toLongLong(&pidOk);
+    parts.at(1).toUInt(&randomOk, 16);
+    if (!pidOk || !randomOk || pid <= 0 || QByteArray::number(pid) != parts.at(0))
+        return 0;
+    return pid;
+}
+
 } // namespace
 
 dzWorkFolder::dzWorkFolder(const QString &folder)
     : m_folder(folder)
+    , m_open(std::make_shared<Folder>(folder))
 { }
 
 QString dzWorkFolder::path(const QString &name) const
@@ -62,28 +158,52 @@ bool dzWorkFolder::checkName(const QString &name)
     return true;
 }
 
+int dzWorkFolder::folderFor(const QString &verb, const QString &name)
+{
+    // A folder that did not exist when this was made may have been created since.
+    if (m_open->fd < 0)
+        m_open->open(m_folder);
+    if (m_open->fd < 0) {
+        fail(QStringLiteral("cannot %1 %2: %3")
+                     .arg(verb, quoted(path(name)), systemError(m_open->error)));
+        return -1;
+    }
+    return m_open->fd;
+}
+
 dzWorkFolder::Entry dzWorkFolder::entry(const QString &name) const
 {
+    if (m_open->fd < 0)
+        m_open->open(m_folder);
     struct stat status;
-    if (::lstat(QFile::encodeName(path(name)).constData(), &status) != 0)
+    if (m_open->fd < 0
+        || ::fstatat(m_open->fd, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW)
+                != 0)
         return Missing;
     return S_ISREG(status.st_mode) ? RegularFile : Other;
 }
 
-bool dzWorkFolder::checkEntry(const QString &name, bool mustExist)
+bool dzWorkFolder::checkEntry(const QString &name, bool mustExist, Entry *found)
 {
     if (!checkName(name))
         return false;
+    const int folder = folderFor(QStringLiteral("use"), name);
+    if (folder < 0)
+        return false;
     struct stat status;
-    if (::lstat(QFile::encodeName(path(name)).constData(), &status) != 0) {
-        if (errno == ENOENT && !mustExist)
+    if (::fstatat(folder, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT && !mustExist) {
+            if (found)
+                *found = Missing;
             return true;
+        }
         return fail(
                 QStringLiteral("cannot use %1: %2").arg(quoted(path(name)), systemError(errno)));
     }
     if (!S_ISREG(status.st_mode))
-        return fail(QStringLiteral("%1 is %2, not a regular file; it is left alone")
-                            .arg(quoted(path(name)), kindOf(status.st_mode)));
+        return fail(notRegular(path(name), status.st_mode));
+    if (found)
+        *found = RegularFile;
     return true;
 }
 
@@ -93,53 +213,47 @@ bool dzWorkFolder::read(const QString &name, QByteArray *content, qint64 maxSize
     if (!checkName(name))
         return false;
     const QString filePath = path(name);
-    // No link is followed and no FIFO waited on; what was opened is checked, not the name.
-    const int fd = ::open(QFile::encodeName(filePath).constData(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+    const int folder = folderFor(QStringLiteral("read"), name);
+    if (folder < 0)
+        return false;
+    // Refused by its name first, so that no device is even opened; then no link is followed and
+    // no FIFO waited on, and what was opened is checked, since the name may have changed since.
+    struct stat status;
+    const QByteArray encoded = QFile::encodeName(name);
+    if (::fstatat(folder, encoded.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+        && !S_ISREG(status.st_mode))
+        return fail(notRegular(filePath, status.st_mode));
+    const Descriptor file(::openat(folder, encoded.constData(),
+                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.fd < 0) {
         if (errno == ELOOP)
             return checkEntry(name, true);
         return fail(QStringLiteral("cannot read %1: %2").arg(quoted(filePath), systemError(errno)));
     }
-    struct stat status;
-    if (::fstat(fd, &status) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return fail(QStringLiteral("cannot read %1: %2").arg(quoted(filePath), systemError(error)));
-    }
-    if (!S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return fail(QStringLiteral("%1 is %2, not a regular file; it is left alone")
-                            .arg(quoted(filePath), kindOf(status.st_mode)));
-    }
-    if (status.st_size > maxSize) {
-        ::close(fd);
+    if (::fstat(file.fd, &status) != 0)
+        return fail(QStringLiteral("cannot read %1: %2").arg(quoted(filePath), systemError(errno)));
+    if (!S_ISREG(status.st_mode))
+        return fail(notRegular(filePath, status.st_mode));
+    if (status.st_size > maxSize)
         return fail(
                 QStringLiteral("%1 is larger than %2 bytes").arg(quoted(filePath)).arg(maxSize));
-    }
     QByteArray bytes;
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
+        if (got < 0)
             return fail(
-                    QStringLiteral("cannot read %1: %2").arg(quoted(filePath), systemError(error)));
-        }
+                    QStringLiteral("cannot read %1: %2").arg(quoted(filePath), systemError(errno)));
         if (got == 0)
             break;
-        if (bytes.size() + got > maxSize) {
-            ::close(fd);
+        if (bytes.size() + got > maxSize)
             return fail(QStringLiteral("%1 is larger than %2 bytes")
                                 .arg(quoted(filePath))
                                 .arg(maxSize));
-        }
         bytes.append(buffer, int(got));
     }
-    ::close(fd);
     *content = bytes;
     return true;
 }
@@ -147,36 +261,139 @@ bool dzWorkFolder::read(const QString &name, QByteArray *content, qint64 maxSize
 bool dzWorkFolder::write(const QString &name, const QByteArray &content)
 {
     m_error.clear();
-    if (!checkEntry(name, false))
+    Entry found = Missing;
+    if (!checkName(name) || folderFor(QStringLiteral("write"), name) < 0
+        || !checkEntry(name, false, &found))
         return false;
     const QString filePath = path(name);
-    // The new content goes to a temporary file that is renamed over the name on commit; a
-    // rename replaces whatever is under the name instead of writing through it.
-    QSaveFile file(filePath);
-    file.setDirectWriteFallback(false);
-    // Unbuffered, so that every failed write shows at the call that made it.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    const int folder = m_open->fd;
+    const QByteArray encoded = QFile::encodeName(name);
+    const auto cannot = [&](int error) {
         return fail(
-                QStringLiteral("cannot write %1: %2").arg(quoted(filePath), file.errorString()));
-    if (file.write(content) != content.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(QStringLiteral("cannot write %1: %2").arg(quoted(filePath), reason));
+                QStringLiteral("cannot write %1: %2").arg(quoted(filePath), systemError(error)));
+    };
+    // A file that its owner made read-only stays, as QSaveFile kept it, although the folder
+    // would let a rename replace it.
+    if (found == RegularFile && ::faccessat(folder, encoded.constData(), W_OK, AT_EACCESS) != 0
+        && errno != ENOENT)
+        return cannot(errno);
+
+    // The new content goes to a file of its own, made here (O_EXCL: never one that someone put
+    // in place), and is renamed over the name when complete. A rename replaces whatever is
+    // under the name instead of writing through it.
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = temporaryName();
+        fd = ::openat(folder, temporary.constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                      m_ownerOnly ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
     }
-    if (!file.commit())
-        return fail(
-                QStringLiteral("cannot write %1: %2").arg(quoted(filePath), file.errorString()));
+    if (fd < 0)
+        return cannot(errno);
+    Descriptor file(fd);
+    const auto discard = [&](int error) {
+        ::unlinkat(folder, temporary.constData(), 0);
+        return cannot(error);
+    };
+    struct stat old;
+    if (m_ownerOnly)
+        ::fchmod(file.fd, S_IRUSR | S_IWUSR);
+    else if (found == RegularFile
+             && ::fstatat(folder, encoded.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0
+             && S_ISREG(old.st_mode))
+        ::fchmod(file.fd, old.st_mode & 07777);
+    // The data reaches the disk before the rename, or the name could end up on an empty file
+    // after a crash. A write error shows here, at the sync or at close.
+    if (!writeAll(file.fd, content.constData(), content.size()))
+        return discard(errno);
+    if (m_sync && ::fdatasync(file.fd) != 0 && errno != EINVAL)
+        return discard(errno);
+    file.fd = -1;
+    if (::close(fd) != 0)
+        return discard(errno);
+
+    // Where the name was free, it must still be: what appeared there since is checked again
+    // rather than replaced unseen. A name that keeps changing gets a few looks, then the
+    // rename replaces whatever is there (never writing through it).
+    for (int look = 0; found == Missing && look < 8; ++look) {
+        if (::renameat2(folder, temporary.constData(), folder, encoded.constData(),
+                        RENAME_NOREPLACE)
+            == 0)
+            return true;
+        if (errno == EINVAL || errno == ENOSYS)
+            break; // a file system without it
+        if (errno != EEXIST)
+            return discard(errno);
+        if (!checkEntry(name, false, &found)) {
+            ::unlinkat(folder, temporary.constData(), 0);
+            return false;
+        }
+    }
+    if (::renameat(folder, temporary.constData(), folder, encoded.constData()) != 0)
+        return discard(errno);
     return true;
 }
 
 bool dzWorkFolder::remove(const QString &name)
 {
     m_error.clear();
+    if (!checkName(name))
+        return false;
+    // Nothing is under any name of a folder that is not there.
+    if (folderFor(QStringLiteral("remove"), name) < 0) {
+        if (m_open->error != ENOENT)
+            return false;
+        m_error.clear();
+        return true;
+    }
     if (!checkEntry(name, false))
         return false;
-    const QString filePath = path(name);
-    if (::unlink(QFile::encodeName(filePath).constData()) != 0 && errno != ENOENT)
+    // Removing a name never follows it: a link put there since would go, not what it names.
+    if (::unlinkat(m_open->fd, QFile::encodeName(name).constData(), 0) != 0 && errno != ENOENT)
         return fail(
-                QStringLiteral("cannot remove %1: %2").arg(quoted(filePath), systemError(errno)));
+                QStringLiteral("cannot remove %1: %2").arg(quoted(path(name)), systemError(errno)));
     return true;
+}
+
+bool dzWorkFolder::isTemporaryName(const QString &name)
+{
+    return writerOf(QFile::encodeName(name)) > 0;
+}
+
+int dzWorkFolder::removeStaleTemporaryFiles()
+{
+    m_error.clear();
+    const int folder = folderFor(QStringLiteral("clean up"), QStringLiteral("."));
+    if (folder < 0)
+        return 0;
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) {
+        fail(QStringLiteral("cannot list %1: %2").arg(quoted(m_folder), systemError(errno)));
+        return 0;
+    }
+    DIR *entries = ::fdopendir(listed);
+    if (!entries) {
+        ::close(listed);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent *entry = ::readdir(entries)) {
+        const qint64 writer = writerOf(QByteArray(entry->d_name));
+        if (writer <= 0 || writer == qint64(::getpid()))
+            continue;
+        // Only a regular file of this user, whose writer has ended.
+        struct stat status;
+        if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+            continue;
+        if (::kill(pid_t(writer), 0) == 0 || errno != ESRCH)
+            continue;
+        if (::unlinkat(folder, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(entries);
+    return removed;
 }

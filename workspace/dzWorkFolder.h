@@ -4,12 +4,18 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 /// Reads, writes and removes files directly inside one folder, and nothing else: a name with a
 /// separator, "." or "..", and anything under a name that is not a regular file (a symbolic link,
-/// a device, a FIFO, a folder) is refused and left alone. Writes go through QSaveFile, so a failed
-/// write leaves the old content; every write and remove is checked to its end. Each operation
-/// answers false with the reason in errorText() when it fails. A program using it should ignore
-/// SIGXFSZ, so that a file size limit fails a write instead of ending the program.
+/// a device, a FIFO, a folder) is refused and left alone. The folder is opened once, and every
+/// operation works relative to that open folder without following a link, checking what it
+/// opened rather than the name, so that a link put under a name at any moment is never written
+/// through. A write goes to a new temporary file that is renamed over the name when complete, so
+/// a failed write leaves the old content; every write and remove is checked to its end. Each
+/// operation answers false with the reason in errorText() when it fails. A program using it
+/// should ignore SIGXFSZ, so that a file size limit fails a write instead of ending the program.
+/// Copies share the open folder.
 class dzWorkFolder
 {
 public:
@@ -28,17 +34,39 @@ public:
     bool write(const QString &name, const QByteArray &content);
     /// Removes the file; a name with nothing under it is removed already.
     bool remove(const QString &name);
+    /// Files that write creates or replaces from now on are for their owner only (mode 0600),
+    /// whatever the old file's mode was; by default a new file gets the usual mode and a
+    /// replaced one keeps its mode.
+    void setOwnerOnly(bool ownerOnly) { m_ownerOnly = ownerOnly; }
+    /// Whether write puts the new content on the disk before the file takes the name (on by
+    /// default, as QSaveFile does), so that a crash or a power cut right after it leaves the old
+    /// content or the new, never an empty file. Off only where the files are scratch.
+    void setSyncToDisk(bool sync) { m_sync = sync; }
     /// Why the last operation failed.
     QString errorText() const { return m_error; }
 
+    /// Whether name has the form of the temporary files that write creates.
+    static bool isTemporaryName(const QString &name);
+    /// Removes the temporary files that a write of a program that has ended (killed half-way)
+    /// left in the folder: regular files of this user with a temporary name whose program is no
+    /// longer running. Anything else is left alone. Answers how many it removed.
+    int removeStaleTemporaryFiles();
+
 private:
+    struct Folder;
+
     bool fail(const QString &text);
     bool checkName(const QString &name);
-    // An error unless the name is missing or a regular file.
-    bool checkEntry(const QString &name, bool mustExist);
+    // An error unless the name is missing or a regular file; found receives what is there.
+    bool checkEntry(const QString &name, bool mustExist, Entry *found = nullptr);
+    // The open folder's descriptor, or -1 after setting the error for the operation verb.
+    int folderFor(const QString &verb, const QString &name);
 
     QString m_folder;
     QString m_error;
+    bool m_ownerOnly = false;
+    bool m_sync = true;
+    std::shared_ptr<Folder> m_open;
 };
 
 #endif // DZWORKFOLDER_H

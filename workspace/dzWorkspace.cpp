@@ -7,6 +7,7 @@
 #include <dzPublisher.h>
 
 #include <QCommandLineOption>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -49,9 +50,10 @@ QCommandLineOption dzWorkspace::workdirOption()
 {
     return QCommandLineOption(
             QStringLiteral("workdir"),
-            QStringLiteral("The folder that processes write their files into (default: the current "
-                           "folder)."),
-            QStringLiteral("folder"), QStringLiteral("."));
+            QCoreApplication::translate("dzWorkspace",
+                                        "The folder that processes write their files into "
+                                        "(default: the current folder)."),
+            QCoreApplication::translate("dzWorkspace", "folder"), QStringLiteral("."));
 }
 
 QString dzWorkspace::expandedPath(const QString &path)
@@ -94,11 +96,17 @@ void dzWorkspace::report(const QString &text, e_MessageType kind)
         m_publisher->sendMessage(text, kind);
 }
 
+QString dzWorkspace::resolvedPath(const QString &path) const
+{
+    // QDir::filePath keeps an absolute path as it is.
+    return m_workdir.filePath(expandedPath(path));
+}
+
 bool dzWorkspace::openObject(const QString &objectType, const QString &typedPath,
                              const QString &unitSystem)
 {
     const QString path = expandedPath(typedPath);
-    const QFileInfo file(path);
+    const QFileInfo file(resolvedPath(typedPath));
     const QString what = objectType + QLatin1Char(' ') + quoted(typedPath);
     if (!file.exists()) {
         report(QStringLiteral("cannot open ") + what + QStringLiteral(": there is no such file"),
@@ -111,13 +119,15 @@ bool dzWorkspace::openObject(const QString &objectType, const QString &typedPath
                Error);
         return false;
     }
-    for (const Object &object : qAsConst(m_objects)) {
-        if (object.type == objectType && QFileInfo(object.path) == file) {
-            report(what + QStringLiteral(" is open already"), Error);
-            return false;
-        }
+    // The same file under another name (a link, ./, ..) is the same object.
+    const QString key = objectType + QChar(0) + file.canonicalFilePath();
+    if (m_openKeys.contains(key)) {
+        report(what + QStringLiteral(" is open already"), Error);
+        return false;
     }
     m_objects.append({objectType, path, unitSystem});
+    m_objectKeys.append(key);
+    m_openKeys.insert(key);
     report(QStringLiteral("opened ") + what
                    + (unitSystem.isEmpty() ? QString()
                                            : QStringLiteral(" in unit system ") + unitSystem),
@@ -131,6 +141,7 @@ bool dzWorkspace::closeObject(const QString &objectType, const QString &typedPat
     for (int i = m_objects.size() - 1; i >= 0; --i) {
         if (m_objects.at(i).type == objectType && m_objects.at(i).path == path) {
             m_objects.remove(i);
+            m_openKeys.remove(m_objectKeys.takeAt(i));
             report(QStringLiteral("closed ") + objectType + QLatin1Char(' ') + quoted(typedPath),
                    Information);
             return true;

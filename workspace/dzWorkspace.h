@@ -106,6 +106,9 @@ public:
     static bool needsUnitSystem(const QString &objectType);
     /// The path with a leading ~/ replaced by the home folder; any other path as it is.
     static QString expandedPath(const QString &path);
+    /// The file that a typed path names: expanded, and a relative path taken from the working
+    /// folder (not from the program's current folder).
+    QString resolvedPath(const QString &path) const;
     /// A text between double quotes, as messages show names and paths.
     static QString quoted(const QString &text);
     /// The programs' --workdir option: the folder to work in, by default the current one.
@@ -198,6 +201,10 @@ private:
     std::function<void()> m_onChange;
     dzRunSettings m_settings;
     QVector<Object> m_objects;
+    // One key per open object, its type and canonical path computed once at open (the same
+    // order as m_objects), so that telling whether a file is open already takes one lookup.
+    QVector<QString> m_objectKeys;
+    QSet<QString> m_openKeys;
     QMap<QString, Process> m_processes;
     // What was last written to each file, to tell whether someone else has changed it since.
     QMap<QString, QByteArray> m_written;

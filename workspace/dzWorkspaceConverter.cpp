@@ -1,8 +1,10 @@
 #include "dzWorkspaceConverter.h"
 
-dzWorkspaceConverter::dzWorkspaceConverter(dzCommand::e_CommandType kind, Factory factory)
+dzWorkspaceConverter::dzWorkspaceConverter(dzCommand::e_CommandType kind, Factory factory,
+                                           Completer completer)
     : m_kind(kind)
     , m_factory(std::move(factory))
+    , m_completer(std::move(completer))
 { }
 
 dzCommand::e_CommandType dzWorkspaceConverter::commandType()
@@ -13,4 +15,9 @@ dzCommand::e_CommandType dzWorkspaceConverter::commandType()
 dzCommand::dzCommandAble *dzWorkspaceConverter::convert(QList<dzParser::dzToken> &tokens)
 {
     return m_factory(tokens);
+}
+
+QStringList dzWorkspaceConverter::completions(const QStringList &words, const QString &typed) const
+{
+    return m_completer ? m_completer(words, typed) : QStringList();
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """dzconsole at a real prompt, through a pseudo-terminal: Tab completion of command and type
 words, the prompt, colours, the progress bar, history kept across runs, Ctrl-C at the prompt and
-during a command, a hang-up, the group prompt, UTF-8 under the C locale and a file changed
-outside the program."""
+during a command, a hang-up, the group prompt, UTF-8 under the C locale, a file changed outside
+the program, file completion from the working folder, a failed line in a group, \\abort and \\q."""
 
 import signal
 
@@ -32,8 +32,8 @@ env = dict(os.environ, HOME=work, TERM="xterm")
 env.pop("NO_COLOR", None)
 
 
-def start(extra_env=None):
-    child = pexpect.spawn(console, cwd=work, env=dict(env, **(extra_env or {})), encoding="utf-8", timeout=10,
+def start(extra_env=None, args=()):
+    child = pexpect.spawn(console, list(args), cwd=work, env=dict(env, **(extra_env or {})), encoding="utf-8", timeout=10,
                           dimensions=(24, 100))
     child.logfile_read = sys.stdout
     child.expect_exact("dz> ")
@@ -173,9 +173,82 @@ child.expect(pexpect.EOF)
 child.close()
 assert child.exitstatus == 0, child.exitstatus
 
+# Files complete from the working folder, not from the current one; a line that fails in a group
+# says so at once, \abort drops the group and \q quits.
+os.makedirs(os.path.join(work, "run"))
+with open(os.path.join(work, "run", "inwork.stp"), "w") as f:
+    f.write("solid\n")
+child = start(args=["--workdir", "run"])
+child.send("open project inw\t")
+child.expect_exact("ork.stp ")
+child.send("\r")
+child.expect_exact('opened project "inwork.stp"')
+child.expect_exact("dz> ")
+child.send("\\begin\r")
+child.expect_exact("dz(group)> ")
+child.send("start 12\r")
+child.expect_exact("the group will not run; \\abort drops it")
+child.expect_exact("dz(group)> ")
+child.send("\\ab\t")
+child.expect_exact("ort ")
+child.send("\r")
+child.expect_exact("dropped the group")
+child.expect_exact("dz> ")
+child.send("\\q\r")
+child.expect(pexpect.EOF)
+child.close()
+assert child.exitstatus == 0, child.exitstatus
+
 # SIGTERM as well ends the program with the history saved.
 child = start()
 child.send("start terminated\r")
 child.expect_exact("dz> ")
 end_by_signal(child, signal.SIGTERM, "start terminated")
+
+# SIGTERM while a group is open says what happened: the program was terminated and the group
+# dropped, not that the input ended.
+child = start()
+child.send("\\begin\r")
+child.expect_exact("dz(group)> ")
+child.send("start never\r")
+child.expect_exact("dz(group)> ")
+child.kill(signal.SIGTERM)
+child.expect_exact("the program was terminated (SIGTERM) inside \\begin; the open group is dropped: "
+                   "its 1 collected command(s) did not run")
+child.expect(pexpect.EOF)
+assert "input ended" not in child.before, child.before
+child.close()
+assert child.signalstatus == signal.SIGTERM, (child.exitstatus, child.signalstatus)
+
+# The history file is never written through a link, nor over a file that holds no history: the
+# program says so and leaves it alone, also when it was swapped in while the program ran.
+history_path = os.path.join(work, ".dzconsole_history")
+outside = os.path.join(work, "outside.txt")
+for planted in ("link", "notes", "link at exit"):
+    with open(outside, "w") as f:
+        f.write("keep\n")
+    if planted == "link at exit":
+        os.remove(history_path)
+        child = start()
+        os.symlink(outside, history_path)
+    else:
+        os.remove(history_path)
+        if planted == "link":
+            os.symlink(outside, history_path)
+        else:
+            shutil.copy(outside, history_path)
+        child = start()
+        reason = "is a symbolic link" if planted == "link" else "does not hold a history"
+        assert reason in child.before and "left alone" in child.before, child.before
+    child.send("start kept\r")
+    child.expect_exact("dz> ")
+    child.send("exit\r")
+    if planted == "link at exit":
+        child.expect_exact("is a symbolic link")
+    child.expect(pexpect.EOF)
+    child.close()
+    assert open(outside).read() == "keep\n", planted
+    assert os.path.islink(history_path) == (planted != "notes"), planted
+    assert open(history_path).read() == "keep\n", planted
+os.remove(history_path)
 print("\nterminal session passed")

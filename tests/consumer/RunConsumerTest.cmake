@@ -27,13 +27,20 @@ if(NOT cmake_output STREQUAL expected)
     message(FATAL_ERROR "the example printed:\n${cmake_output}\nthe README shows:\n${expected}")
 endif()
 
-# pkg-config, as qmake and hand-written builds use it
+# pkg-config, as qmake and hand-written builds use it: the README's command line as written, with
+# only the package name of this variant
 dz_pkg_config_flags(${prefix} ${PACKAGE} flags)
-run(${CXX} -std=c++17 -fPIC ${src}/main.cpp -o ${WORK_DIR}/greeter-pc ${flags})
+dz_fenced_block("${readme}" "<!-- example: pkg-config -->" "pkg-config command line" command_line)
+string(REPLACE "dzCommandCORE)" "${PACKAGE})" command_line "${command_line}")
+execute_process(COMMAND sh -e -c "${command_line}" WORKING_DIRECTORY ${src}
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the README's pkg-config line failed:\n${command_line}\n${out}\n${err}")
+endif()
 string(REGEX MATCH "-L[^ ;]+" libdir "${flags}")
 string(SUBSTRING "${libdir}" 2 -1 libdir)
 set(ENV{LD_LIBRARY_PATH} ${libdir})
-run(${WORK_DIR}/greeter-pc)
+run(${src}/greeter)
 if(NOT last_output STREQUAL cmake_output)
     message(FATAL_ERROR "the pkg-config build printed:\n${last_output}")
 endif()
@@ -55,11 +62,10 @@ endif()
 
 unset(ENV{LD_LIBRARY_PATH})
 
-# Side by side. The other variant is built here with the library and the console only; without
-# the other Qt installed that part is skipped.
-set(opt ${WORK_DIR}/opt/dz)
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${opt})
-file(STRINGS ${BUILD_DIR}/install_manifest.txt files)
+# Side by side. In a prefix shared with the other variant's build (SIDE_BY_SIDE), this variant
+# replaces its own files of an earlier run and meets the other's, when that build's test has
+# installed it; otherwise the other variant is built here with the library and the console only.
+# Without the other Qt installed that part is skipped.
 if(QT_MAJOR_VERSION STREQUAL "5")
     set(other_version 6)
     set(other_suffix "-qt6")
@@ -67,21 +73,50 @@ else()
     set(other_version 5)
     set(other_suffix "")
 endif()
-set(other_build ${WORK_DIR}/other-build)
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${other_build} -G ${GENERATOR}
-        -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release -DQT_MAJOR_VERSION=${other_version}
-        -DDZCOMMANDCORE_BUILD_TESTS=OFF -DDZCOMMANDCORE_BUILD_BENCH=OFF
-        -DDZCOMMANDCORE_BUILD_STUDIO=OFF
-    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(consoles dzconsole${NAME_SUFFIX})
-if(NOT result EQUAL 0 AND err MATCHES "provided by \"Qt${other_version}")
-    message(STATUS "Qt ${other_version} is not installed: the variants are not installed side by side")
-elseif(NOT result EQUAL 0)
-    message(FATAL_ERROR "configuring the Qt ${other_version} variant failed:\n${out}\n${err}")
+if(SIDE_BY_SIDE)
+    set(opt ${SIDE_BY_SIDE}/opt/dz)
+    set(own_list ${SIDE_BY_SIDE}/files-qt${QT_MAJOR_VERSION}.txt)
+    set(other_list ${SIDE_BY_SIDE}/files-qt${other_version}.txt)
+    if(EXISTS ${own_list})
+        file(STRINGS ${own_list} earlier)
+        file(REMOVE ${earlier})
+    endif()
+    run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${opt})
+    file(STRINGS ${BUILD_DIR}/install_manifest.txt files)
+    string(REPLACE ";" "\n" listed "${files}")
+    file(WRITE ${own_list} "${listed}\n")
+    if(EXISTS ${other_list})
+        file(STRINGS ${other_list} other_files)
+        set(have_other TRUE)
+    else()
+        message(STATUS "the Qt ${other_version} variant is not in ${opt} yet: its build's "
+                       "consumer test checks the two side by side")
+        set(have_other FALSE)
+    endif()
 else()
-    run(${CMAKE_COMMAND} --build ${other_build} --parallel 4)
-    run(${CMAKE_COMMAND} --install ${other_build} --prefix ${opt})
-    file(STRINGS ${other_build}/install_manifest.txt other_files)
+    set(opt ${WORK_DIR}/opt/dz)
+    run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${opt})
+    file(STRINGS ${BUILD_DIR}/install_manifest.txt files)
+    set(other_build ${WORK_DIR}/other-build)
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${other_build} -G ${GENERATOR}
+            -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release -DQT_MAJOR_VERSION=${other_version}
+            -DDZCOMMANDCORE_BUILD_TESTS=OFF -DDZCOMMANDCORE_BUILD_BENCH=OFF
+            -DDZCOMMANDCORE_BUILD_STUDIO=OFF
+        RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT result EQUAL 0 AND err MATCHES "provided by \"Qt${other_version}")
+        message(STATUS "Qt ${other_version} is not installed: the variants are not installed side by side")
+        set(have_other FALSE)
+    elseif(NOT result EQUAL 0)
+        message(FATAL_ERROR "configuring the Qt ${other_version} variant failed:\n${out}\n${err}")
+    else()
+        run(${CMAKE_COMMAND} --build ${other_build} --parallel 4)
+        run(${CMAKE_COMMAND} --install ${other_build} --prefix ${opt})
+        file(STRINGS ${other_build}/install_manifest.txt other_files)
+        set(have_other TRUE)
+    endif()
+endif()
+if(have_other)
     set(twice ${files})
     list(REMOVE_ITEM twice ${other_files})
     set(common ${files})

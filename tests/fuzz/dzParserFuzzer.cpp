@@ -412,12 +412,14 @@ struct ModelProcessor
             redoOne();
     }
     int count() const { return int(undo.size() + redo.size()); }
-    // A failed step shortens the history, so the target is clamped anew before each step.
+    // The walk stops at the state the user chose: a failed undo takes its step away on the
+    // way down, and a failed redo lowers the target by the step it dropped.
     void setIndex(int target)
     {
-        while (int(undo.size()) > qBound(0, target, count()))
+        target = qBound(0, target, count());
+        for (int step = int(undo.size()) - target; step > 0 && !undo.empty(); --step)
             undoOne();
-        while (int(undo.size()) < qBound(0, target, count()))
+        for (int step = target - int(undo.size()); step > 0 && !redo.empty(); --step)
             redoOne();
     }
     void clear()

@@ -29,6 +29,8 @@ public:
     {
         return dzTokenizer::descriptionsOf(parser);
     }
+    // The work that the parser's tokenizer has done so far (see dzTokenizer::work).
+    static qint64 work(dzCommand::dzCommandParser &parser) { return dzTokenizer::workOf(parser); }
     static void prepend(dzCommand::dzCommandParser &parser, dzCommand::e_TokenType kind,
                         const QRegExp &regexp)
     {

@@ -1,5 +1,6 @@
 // The widgets, driven by keyboard and mouse over the sample workspace's commands.
 
+#include <dzCommandEcho.h>
 #include <dzCommandLine.h>
 #include <dzHelpDialog.h>
 #include <dzHistoryView.h>
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -97,7 +99,7 @@ struct dzFixture
         dzCommandSet::install(&parser, &workspace, &program);
         parser.prependCommandConverter(new dzStuckConverter);
         processor.registerObserver(log);
-        QObject::connect(line, &dzCommandLine::lineEntered, log, &dzMessageLog::appendCommandLine);
+        echoCommandLines(line, log);
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(log);
         layout->addWidget(line);
@@ -140,12 +142,12 @@ QString undoState(const dzUndoActions &undo)
                  undo.redoAction()->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
 }
 
-void clickRow(QListWidget *list, int row)
+void clickRow(QAbstractItemView *list, int row)
 {
-    QListWidgetItem *item = list->item(row);
-    QVERIFY(item);
+    const QModelIndex item = list->model()->index(row, 0);
+    QVERIFY(item.isValid());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualItemRect(item).center());
+                      list->visualRect(item).center());
 }
 
 } // namespace
@@ -158,6 +160,7 @@ private Q_SLOTS:
     void enterRunsTheLine_data();
     void enterRunsTheLine();
     void upAndDownWalkTheHistory();
+    void pastedLongLineRunsWhole();
     void tabCompletes_data();
     void tabCompletes();
     void syntaxErrorIsMarked_data();
@@ -167,6 +170,8 @@ private Q_SLOTS:
     void historyViewGoesWhereClicked();
     void modifiedMarkFollowsCleanState();
     void logFiltersCopiesAndClears();
+    void logKeepsTheNewest();
+    void logScrollsAndSelects();
     void progressDrivesTheBar();
     void helpListsAndFilters();
 };
@@ -182,24 +187,24 @@ void tst_CommandWidgets::enterRunsTheLine_data()
             << QStringList {QStringLiteral("start p1")} << QString()
             << QStringLiteral("> start p1\nInformation: wrote \"%1\" with 0 object(s)\n"
                               "Information: started process \"p1\" (running): sh")
-            << QStringLiteral("Undo start p1 (on) | Redo (off)");
+            << QStringLiteral("&Undo start p1 (on) | &Redo (off)");
     QTest::newRow("the step text is the trimmed line")
             << QStringList {QStringLiteral("  writeinput p1 "), QStringLiteral("start p1")}
             << QString()
             << QStringLiteral(">   writeinput p1 \nInformation: wrote \"%1\" with 0 object(s)\n"
                               "> start p1\nInformation: started process \"p1\" (running): sh")
-            << QStringLiteral("Undo start p1 (on) | Redo (off)");
+            << QStringLiteral("&Undo start p1 (on) | &Redo (off)");
     QTest::newRow("a failing command keeps the line")
             << QStringList {QStringLiteral("wait p9")} << QStringLiteral("wait p9")
             << QStringLiteral("> wait p9\n"
                               "Error: there is no process \"p9\"; start it first")
-            << QStringLiteral("Undo (off) | Redo (off)");
+            << QStringLiteral("&Undo (off) | &Redo (off)");
     QTest::newRow("an unknown word keeps the line")
             << QStringList {QStringLiteral("launch p1")} << QStringLiteral("launch p1") << QString()
-            << QStringLiteral("Undo (off) | Redo (off)");
+            << QStringLiteral("&Undo (off) | &Redo (off)");
     QTest::newRow("a command that is not a step succeeds without one")
             << QStringList {QStringLiteral("help")} << QString() << QStringLiteral("> help")
-            << QStringLiteral("Undo (off) | Redo (off)");
+            << QStringLiteral("&Undo (off) | &Redo (off)");
 }
 
 void tst_CommandWidgets::enterRunsTheLine()
@@ -228,6 +233,23 @@ void tst_CommandWidgets::enterRunsTheLine()
     QCOMPARE(f.program.calls,
              lines.first() == QLatin1String("help") ? QStringList {QStringLiteral("help ")}
                                                     : QStringList());
+}
+
+// A pasted line far longer than QLineEdit's default maximum is held and runs whole: every one of
+// its tokens reaches the program, none is cut off.
+void tst_CommandWidgets::pastedLongLineRunsWhole()
+{
+    dzFixture f;
+    const int words = 500000;
+    QString pasted = QStringLiteral("tokenize");
+    pasted.reserve(pasted.size() + 2 * words);
+    for (int i = 0; i < words; ++i)
+        pasted += QStringLiteral(" a");
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(f.line, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.line->text().size(), pasted.size());
+    QTest::keyClick(f.line, Qt::Key_Return);
+    QCOMPARE(f.program.calls, QStringList {QStringLiteral("tokens %1").arg(words + 1)});
 }
 
 void tst_CommandWidgets::upAndDownWalkTheHistory()
@@ -271,6 +293,20 @@ void tst_CommandWidgets::tabCompletes_data()
             << "cl" << QStringList {QStringLiteral("cleanup"), QStringLiteral("close")};
     QTest::newRow("nothing fits: no change") << "open xyz"
                                              << "open xyz" << QStringList();
+    // The programs' own candidates, from the workspace's converters.
+    QTest::newRow("process names after a process command")
+            << "wait j"
+            << "wait job-" << QStringList {QStringLiteral("job-1"), QStringLiteral("job-2")};
+    QTest::newRow("nothing after a complete line") << "wait job-1 "
+                                                   << "wait job-1 " << QStringList();
+    QTest::newRow("a file of the working folder") << "open project pa"
+                                                  << "open project part.stp " << QStringList();
+    QTest::newRow("a folder, completed further") << "open project mo"
+                                                 << "open project models/" << QStringList();
+    QTest::newRow("inside double quotes") << "open project \"my"
+                                          << "open project \"my file.stp\" " << QStringList();
+    QTest::newRow("command words after help") << "help writ"
+                                              << "help writeinput " << QStringList();
 }
 
 void tst_CommandWidgets::tabCompletes()
@@ -280,6 +316,15 @@ void tst_CommandWidgets::tabCompletes()
     QFETCH(QStringList, offered);
 
     dzFixture f;
+    for (const char *name : {"job-1", "job-2"}) {
+        dzWorkspace::InputSnapshot written;
+        QVERIFY(f.workspace.writeInputFile(QLatin1String(name), &written));
+    }
+    QVERIFY(QDir(f.folder.path()).mkpath(QStringLiteral("models")));
+    for (const char *name : {"part.stp", "my file.stp"}) {
+        QFile file(f.folder.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     QTest::keyClicks(f.line, typed);
     QTest::keyClick(f.line, Qt::Key_Tab);
 
@@ -293,7 +338,9 @@ void tst_CommandWidgets::tabCompletes()
         // Picking one from the popup completes the word.
         QTest::keyClick(popup, Qt::Key_Down);
         QTest::keyClick(popup, Qt::Key_Return);
-        QCOMPARE(f.line->text(), offered.first() + QLatin1Char(' '));
+        QCOMPARE(f.line->text(),
+                 typed.left(dzCommandParser::completionStart(typed)) + offered.first()
+                         + QLatin1Char(' '));
     }
 }
 
@@ -385,10 +432,11 @@ void tst_CommandWidgets::historyViewGoesWhereClicked()
     const auto rows = [&view] {
         QStringList texts;
         for (int row = 0; row < view.count(); ++row) {
-            const bool undone = view.item(row)->foreground().color()
+            const QModelIndex item = view.model()->index(row, 0);
+            const bool undone = item.data(Qt::ForegroundRole).value<QBrush>().color()
                     == view.palette().color(QPalette::Disabled, QPalette::Text);
             texts.append((row == view.currentRow() ? QStringLiteral("*") : QString())
-                         + view.item(row)->text()
+                         + item.data().toString()
                          + (undone ? QStringLiteral(" (undone)") : QString()));
         }
         return texts.join(QLatin1Char('|'));
@@ -399,7 +447,7 @@ void tst_CommandWidgets::historyViewGoesWhereClicked()
     QCOMPARE(f.processor.index(), 1);
     QCOMPARE(f.workspace.processNames(), QStringList {QStringLiteral("a")});
     QCOMPARE(rows(), QStringLiteral("(start)|*start a|start b (undone)|start c (undone)"));
-    QCOMPARE(undoState(f.undo), QStringLiteral("Undo start a (on) | Redo start b (on)"));
+    QCOMPARE(undoState(f.undo), QStringLiteral("&Undo start a (on) | &Redo start b (on)"));
 
     clickRow(&view, 0);
     QCOMPARE(f.processor.index(), 0);
@@ -477,6 +525,102 @@ void tst_CommandWidgets::logFiltersCopiesAndClears()
     QCOMPARE(log.view()->toPlainText(), QString());
 }
 
+void tst_CommandWidgets::logKeepsTheNewest()
+{
+    dzMessageLog log;
+    log.show();
+    const auto fill = [&log] {
+        log.appendCommandLine(QStringLiteral("a"));
+        log.receiveMessage(QStringLiteral("b\nb2"), Information);
+        log.receiveMessage(QStringLiteral("c"), Warning);
+        log.receiveMessage(QStringLiteral("d"), Information);
+        log.receiveMessage(QStringLiteral("e\r\ne2"), Error); // shown without the \r
+        log.receiveMessage(QStringLiteral("f"), Information);
+    };
+    log.setMaximumCount(3);
+    fill();
+    QCOMPARE(log.count(), 3);
+    QCOMPARE(log.plainText(), QStringLiteral("Information: d\nError: e\ne2\nInformation: f"));
+
+    // While a kind is hidden, the oldest go from what is shown as well; a selection stays on its
+    // rows as older ones go.
+    log.setKindVisible(Information, false);
+    log.appendCommandLine(QStringLiteral("g"));
+    QCOMPARE(log.plainText(), QStringLiteral("Error: e\ne2\n> g"));
+    log.view()->selectRows(2, 1);
+    log.receiveMessage(QStringLiteral("h"), Information);
+    QCOMPARE(log.plainText(), QStringLiteral("> g"));
+    QCOMPARE(log.view()->selectedText(), QStringLiteral("> g"));
+    log.setKindVisible(Information, true);
+    QCOMPARE(log.plainText(), QStringLiteral("Information: f\n> g\nInformation: h"));
+
+    // Lowered below the count, the bound drops at once; 0 keeps everything again.
+    log.setMaximumCount(1);
+    QCOMPARE(log.plainText(), QStringLiteral("Information: h"));
+    log.setMaximumCount(0);
+    fill();
+    QCOMPARE(log.count(), 7);
+
+    // Long enough for the dropped rows to be given back, with a kind hidden throughout.
+    log.clear();
+    log.setMaximumCount(10);
+    log.setKindVisible(Warning, false);
+    for (int i = 0; i < 3000; ++i)
+        log.receiveMessage(QString::number(i), i % 2 ? Warning : Information);
+    QCOMPARE(log.count(), 10);
+    QCOMPARE(log.plainText(),
+             QStringLiteral("Information: 2990\nInformation: 2992\nInformation: 2994\n"
+                            "Information: 2996\nInformation: 2998"));
+    log.setKindVisible(Warning, true);
+    QCOMPARE(log.view()->rowCount(), 10);
+    QVERIFY(log.plainText().startsWith(QStringLiteral("Information: 2990\nWarning: 2991\n")));
+}
+
+void tst_CommandWidgets::logScrollsAndSelects()
+{
+    dzMessageLog log;
+    log.resize(400, 300);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    dzMessageLogView *view = log.view();
+    for (int i = 0; i < 1000; ++i)
+        log.receiveMessage(QString::number(i), i % 10 ? Information : Warning);
+    QCoreApplication::processEvents();
+    // At the end, the view follows what is appended.
+    QScrollBar *bar = view->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(view->firstVisibleRow(), bar->maximum());
+    QCOMPARE(view->firstVisibleRow() + view->viewport()->height() / view->rowHeight(), 1000);
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End);
+    QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("997\n998\n999"));
+
+    // Scrolled away from the end, it stays where it is.
+    QTest::keyClick(view, Qt::Key_Home);
+    QCOMPARE(view->firstVisibleRow(), 0);
+    log.receiveMessage(QStringLiteral("later"), Error);
+    QCoreApplication::processEvents();
+    QCOMPARE(view->firstVisibleRow(), 0);
+    const int row = view->rowHeight();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, 2 * row + row / 2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      QPoint(20, 4 * row + row / 2));
+    QCOMPARE(view->selectedText(), QStringLiteral("2\n3\n4"));
+    QVERIFY(!view->viewport()->grab().isNull());
+
+    // A new filter clears the selection and shows the end.
+    log.setKindVisible(Information, false);
+    QCOMPARE(view->rowCount(), 101);
+    QVERIFY(!view->hasSelection());
+    QCoreApplication::processEvents();
+    QCOMPARE(view->firstVisibleRow(), bar->maximum());
+    QVERIFY(view->toPlainText().endsWith(QStringLiteral("\n980\n990\nlater")));
+}
+
 void tst_CommandWidgets::progressDrivesTheBar()
 {
     dzFixture f;
@@ -492,9 +636,11 @@ void tst_CommandWidgets::progressDrivesTheBar()
         shown += QString::number(value.first().toInt()) + QLatin1Char(' ');
     QCOMPARE(shown, QStringLiteral("0 42 100 100 0 "));
 
-    // While a command runs, the bar is painted at each value and queued events are delivered.
+    // While a command runs, the bar is painted at each new value and queued events are
+    // delivered; the values come slower than a screen shows frames.
     values.clear();
     f.type(QStringLiteral("start p1"));
+    QTest::qWait(20); // a frame after the last paint
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
     dzPaintCounter paints;
@@ -507,8 +653,29 @@ void tst_CommandWidgets::progressDrivesTheBar()
     QTest::keyClick(f.line, Qt::Key_Return);
     QCOMPARE(values.size(), 11);
     QCOMPARE(bar.value(), 100);
-    QCOMPARE(seenByTimer, QStringLiteral("wait p1 at 0"));
+    // The timer ran while wait did: the line was still there and the run not yet at its end.
+    QVERIFY2(seenByTimer.startsWith(QLatin1String("wait p1 at "))
+                     && !seenByTimer.endsWith(QLatin1String(" 100")),
+             qPrintable(seenByTimer));
     QVERIFY2(paints.count >= 10, qPrintable(QString::number(paints.count)));
+
+    // Faster than that, the bar is painted no more than once a frame (16 ms), and a value that
+    // is already shown is not painted again, however long ago the last paint was.
+    paints.count = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i <= 100000; ++i)
+        f.processor.sendProgress(i / 1000.0);
+    const qint64 frames = clock.elapsed() / 16 + 1;
+    // A repaint may be followed by the paint that setValue queued.
+    QVERIFY2(paints.count <= 2 * frames,
+             qPrintable(QStringLiteral("%1 paints in %2 frames").arg(paints.count).arg(frames)));
+    QTRY_COMPARE(bar.value(), 100); // the value last held back
+    QTest::qWait(20);
+    paints.count = 0;
+    for (int i = 0; i < 10; ++i)
+        f.processor.sendProgress(100.0);
+    QCOMPARE(paints.count, 0);
     f.processor.removeObserver(&progress);
 }
 

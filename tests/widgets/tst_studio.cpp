@@ -12,22 +12,57 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
+#include <QLabel>
 #include <QLayout>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
 namespace {
+
+// A window whose close question is answered by the test, recording what it was asked.
+class dzAnsweringWindow : public dzStudioWindow
+{
+public:
+    using dzStudioWindow::dzStudioWindow;
+    bool answer = false;
+    QStringList asked;
+
+protected:
+    bool confirmClose(const QString &reason) override
+    {
+        asked.append(reason);
+        return answer;
+    }
+};
+
+// The entries of the log from the last one headed "> " on.
+QString lastBlock(const QString &log)
+{
+    return log.mid(log.lastIndexOf(QLatin1String("\n> ")) + 1);
+}
+
+void typeLine(dzStudioWindow &window, const QString &line)
+{
+    QTest::keyClicks(window.commandLine(), line);
+    QTest::keyClick(window.commandLine(), Qt::Key_Return);
+}
 
 QString readFile(const QString &path)
 {
@@ -42,6 +77,26 @@ dzRunSettings quietSolver()
     dzRunSettings settings;
     settings.solver = QStringLiteral("sh -c \"exec sleep 600\" {name}");
     return settings;
+}
+
+// The solver at a small size: a run ends within moments.
+dzRunSettings quickSolver()
+{
+    dzRunSettings settings;
+    settings.solver = QStringLiteral("dzsolver --size 8");
+    return settings;
+}
+
+// What the log shows as the starts of these processes are undone, newest first.
+QString undoneStarts(const QString &workdir, std::initializer_list<const char *> names)
+{
+    QStringList blocks;
+    for (const char *name : names)
+        blocks.append(QStringLiteral("> Undo start %1\nInformation: stopped process \"%1\"\n"
+                                     "Information: removed \"%2/%1.inp\"\n"
+                                     "Information: took back the start of process \"%1\"")
+                              .arg(QLatin1String(name), workdir));
+    return blocks.join(QLatin1Char('\n'));
 }
 
 // The workspace tree in one line: each top-level row with its children.
@@ -88,6 +143,19 @@ private Q_SLOTS:
     void startsReadyToType();
     void writeInputUndoRedo();
     void staysLiveWhileWaiting();
+    void takesTheConsolesPaths_data();
+    void takesTheConsolesPaths();
+    void idleWindowWelcomes();
+    void enteredLineScrollsAndFailedLineIsSelected();
+    void historyClickHeadsEachStep();
+    void closeAsksWhenSomethingWouldBeLost_data();
+    void closeAsksWhenSomethingWouldBeLost();
+    void historyKeptBetweenSessions();
+    void scriptsAndJournals();
+    void processesInNaturalOrder();
+    void directives();
+    void docksGrowBackAfterAShrink();
+    void readmeTourAsInTheConsole();
     void pictures();
 
 private:
@@ -115,7 +183,12 @@ void tst_Studio::startsReadyToType()
     QVERIFY(button.left() > line.right() && button.left() - line.right() < 8);
     QVERIFY(window.centralWidget()->width() - button.right() < 16);
     QVERIFY(window.messageLog()->geometry().bottom() < line.top());
-    QVERIFY(window.unitSystemButton()->picker()->dimensionList()->count() > 0);
+    // The sample table lists 2D, 3D, 1D; the picker shows them in order.
+    QListWidget *dimensions = window.unitSystemButton()->picker()->dimensionList();
+    QStringList shown;
+    for (int i = 0; i < dimensions->count(); ++i)
+        shown.append(dimensions->item(i)->text().left(1));
+    QCOMPARE(shown, (QStringList {"1", "2", "3"}));
     QCOMPARE(window.progressBar()->maximum(), 100);
 }
 
@@ -145,7 +218,7 @@ void tst_Studio::writeInputUndoRedo()
             edit = menu->menu();
     }
     QVERIFY(edit);
-    QCOMPARE(edit->actions().first()->text(), QStringLiteral("Undo start p1"));
+    QCOMPARE(edit->actions().first()->text(), QStringLiteral("&Undo start p1"));
 
     // The standard shortcuts, with the focus in the command line: undo stops the run.
     QTest::keyClick(window.commandLine(), Qt::Key_Z, Qt::ControlModifier);
@@ -153,8 +226,8 @@ void tst_Studio::writeInputUndoRedo()
     QVERIFY(!QFile::exists(workdir.filePath(QStringLiteral("p1.log"))));
     QCOMPARE(workspaceRows(window.workspaceView()),
              QStringLiteral("Objects 0 | Processes 1 [p1: written, p1.inp]"));
-    QCOMPARE(edit->actions().first()->text(), QStringLiteral("Undo writeinput p1"));
-    QCOMPARE(edit->actions().at(1)->text(), QStringLiteral("Redo start p1"));
+    QCOMPARE(edit->actions().first()->text(), QStringLiteral("&Undo writeinput p1"));
+    QCOMPARE(edit->actions().at(1)->text(), QStringLiteral("&Redo start p1"));
     QCOMPARE(window.historyView()->currentRow(), 1);
     QVERIFY(window.messageLog()->plainText().endsWith(
             QStringLiteral("> Undo start p1\nInformation: stopped process \"p1\"\n"
@@ -250,12 +323,459 @@ void tst_Studio::staysLiveWhileWaiting()
     QVERIFY(window.workspace().activeLocalRuns().isEmpty());
 }
 
+void tst_Studio::takesTheConsolesPaths_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("opened"); // the message, "" for a failure
+
+    QTest::newRow("relative: from the working folder, not the current one")
+            << "open geometry inwork.stp (2,3)"
+            << "opened geometry \"inwork.stp\" in unit system (2,3)";
+    QTest::newRow("relative, only in the current folder") << "open project here.stp"
+                                                          << "";
+    QTest::newRow("from the root") << "open geometry %root/w1/part.stp (2,3)"
+                                   << "opened geometry \"%root/w1/part.stp\" in unit system (2,3)";
+    QTest::newRow("from the root, quoted") << "open project \"%root/my dir/a.stp\""
+                                           << "opened project \"%root/my dir/a.stp\"";
+    QTest::newRow("from the home folder") << "open material ~/steel.mat"
+                                          << "opened material \"~/steel.mat\"";
+}
+
+void tst_Studio::takesTheConsolesPaths()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, opened);
+    QTemporaryDir root;
+    QTemporaryDir home;
+    const QString workdir = m_folder.filePath(QStringLiteral("paths"));
+    QVERIFY(QDir().mkpath(workdir));
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("w1"))));
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("my dir"))));
+    for (const QString &path :
+         {workdir + QStringLiteral("/inwork.stp"), m_folder.filePath(QStringLiteral("here.stp")),
+          root.filePath(QStringLiteral("w1/part.stp")),
+          root.filePath(QStringLiteral("my dir/a.stp")),
+          home.filePath(QStringLiteral("steel.mat"))}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    line.replace(QStringLiteral("%root"), root.path());
+    opened.replace(QStringLiteral("%root"), root.path());
+
+    dzStudioWindow window(workdir);
+    window.commandLine()->setText(line);
+    const bool ran = window.commandLine()->runLine();
+    qputenv("HOME", oldHome);
+    QCOMPARE(ran, !opened.isEmpty());
+    const QString log = window.messageLog()->plainText();
+    if (!opened.isEmpty())
+        QCOMPARE(log.mid(log.lastIndexOf(QLatin1Char('\n')) + 1),
+                 QStringLiteral("Information: ") + opened);
+
+    // help open says how paths are read, as at the console.
+    window.commandLine()->setText(QStringLiteral("help open"));
+    QVERIFY(window.commandLine()->runLine());
+    QVERIFY(window.messageLog()->plainText().endsWith(
+            QStringLiteral("Information: open: paths relative to the working folder, or from / or "
+                           "~/ (the home folder)")));
+}
+
+void tst_Studio::idleWindowWelcomes()
+{
+    QTemporaryDir workdir;
+    dzStudioWindow window(workdir.path());
+    window.setRunSettings(quickSolver());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QVERIFY(window.messageLog()->plainText().startsWith(
+            QStringLiteral("Information: Welcome to dzstudio. Type a command line")));
+    QVERIFY(window.messageLog()->plainText().contains(QLatin1String("help")));
+    // The log is in a fixed-pitch font, so that listings line up.
+    QVERIFY(QFontInfo(window.messageLog()->view()->font()).fixedPitch());
+    // The working folder stays in view, whatever message the status bar shows.
+    QVERIFY(window.workdirLabel()->isVisible());
+    QVERIFY(window.workdirLabel()->text().endsWith(QDir::toNativeSeparators(workdir.path())));
+    window.statusBar()->showMessage(QStringLiteral("something else"));
+    QVERIFY(window.workdirLabel()->isVisible());
+
+    // The placeholder's example is a command word of the parser.
+    const QString placeholder = window.commandLine()->placeholderText();
+    const QString word =
+            placeholder.section(QLatin1String("such as "), 1).section(QLatin1Char(','), 0, 0);
+    QVERIFY2(!word.isEmpty(), qPrintable(placeholder));
+    window.commandLine()->setText(word);
+    QVERIFY(window.commandLine()->complete());
+    QCOMPARE(window.commandLine()->text(), word + QLatin1Char(' '));
+    window.commandLine()->clear();
+
+    // A filter button looks different when it is off, and when it has the keyboard focus.
+    QToolButton *filter = window.messageLog()->filterButton(dzCommand::Warning);
+    const QImage on = filter->grab().toImage();
+    filter->setChecked(false);
+    const QImage off = filter->grab().toImage();
+    filter->setFocus(Qt::TabFocusReason);
+    QVERIFY(filter->hasFocus());
+    const QImage focused = filter->grab().toImage();
+    QVERIFY(on != off);
+    QVERIFY(off != focused);
+    filter->setChecked(true);
+    window.commandLine()->setFocus();
+
+    // The progress bar shows only while a command runs.
+    QVERIFY(!window.progressBar()->isVisible());
+    typeLine(window, QStringLiteral("start p1"));
+    typeLine(window, QStringLiteral("wait p1"));
+    QVERIFY(window.messageLog()->plainText().endsWith(QLatin1String("has finished")));
+    QVERIFY(!window.progressBar()->isVisible());
+}
+
+void tst_Studio::enteredLineScrollsAndFailedLineIsSelected()
+{
+    QTemporaryDir workdir;
+    dzStudioWindow window(workdir.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < 300; ++i)
+        window.processor().sendMessage(QStringLiteral("message %1").arg(i), dzCommand::Information);
+    QCoreApplication::processEvents();
+    QScrollBar *scroll = window.messageLog()->view()->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    scroll->setValue(0);
+
+    typeLine(window, QStringLiteral("start p1"));
+    QCoreApplication::processEvents();
+    QCOMPARE(scroll->value(), scroll->maximum());
+    QVERIFY(window.commandLine()->text().isEmpty());
+
+    // A failed line stays, selected: typing replaces it.
+    scroll->setValue(0);
+    typeLine(window, QStringLiteral("wait nobody"));
+    QCoreApplication::processEvents();
+    QCOMPARE(scroll->value(), scroll->maximum());
+    QCOMPARE(window.commandLine()->selectedText(), QStringLiteral("wait nobody"));
+    QTest::keyClicks(window.commandLine(), QStringLiteral("start p2"));
+    QCOMPARE(window.commandLine()->text(), QStringLiteral("start p2"));
+}
+
+void tst_Studio::historyClickHeadsEachStep()
+{
+    QTemporaryDir workdir;
+    dzStudioWindow window(workdir.path());
+    window.setRunSettings(quietSolver());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const char *line : {"start a", "start b", "start c"})
+        typeLine(window, QLatin1String(line));
+    QAbstractItemView *history = window.historyView();
+    QCOMPARE(history->model()->rowCount(), 4);
+
+    const auto click = [&](int row) {
+        QTest::mouseClick(history->viewport(), Qt::LeftButton, {},
+                          history->visualRect(history->model()->index(row, 0)).center());
+    };
+    const QString before = window.messageLog()->plainText();
+    click(1);
+    QCOMPARE(window.processor().index(), 1);
+    QCOMPARE(window.messageLog()->plainText().mid(before.size() + 1),
+             undoneStarts(workdir.path(), {"c", "b"}));
+    QCOMPARE(history->currentIndex().row(), 1);
+    click(2);
+    QCOMPARE(window.processor().index(), 2);
+    QCOMPARE(lastBlock(window.messageLog()->plainText()),
+             QStringLiteral("> Redo start b\nInformation: wrote \"%1/b.inp\" with 0 object(s)\n"
+                            "Information: started process \"b\" (running): sh")
+                     .arg(workdir.path()));
+}
+
+void tst_Studio::closeAsksWhenSomethingWouldBeLost_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("saved"); // marked as saved after the lines
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("asked");
+
+    const QString unsaved = QStringLiteral("The history has steps that are not saved.");
+    const QString running = QStringLiteral("1 local run(s) still going (a) will be stopped.");
+    QTest::newRow("nothing to lose: closes without a question")
+            << QStringList {"start a", "wait a"} << true << "menu" << false << "";
+    QTest::newRow("unsaved steps, kept open")
+            << QStringList {"start a", "wait a"} << false << "menu" << false << unsaved;
+    QTest::newRow("unsaved steps, closed")
+            << QStringList {"start a", "wait a"} << false << "ctrl+q" << true << unsaved;
+    QTest::newRow("a process runs")
+            << QStringList {"start a"} << true << "exit" << false << running;
+    QTest::newRow("both") << QStringList {"start a"} << false << "ctrl+q" << false
+                          << unsaved + QLatin1Char(' ') + running;
+}
+
+void tst_Studio::closeAsksWhenSomethingWouldBeLost()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, saved);
+    QFETCH(QString, how);
+    QFETCH(bool, answer);
+    QFETCH(QString, asked);
+
+    QTemporaryDir workdir;
+    dzAnsweringWindow window(workdir.path());
+    // A run that is waited for ends; one that is not runs until it is stopped.
+    window.setRunSettings(lines.contains(QStringLiteral("wait a")) ? quickSolver() : quietSolver());
+    window.answer = answer;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (const QString &line : lines)
+        typeLine(window, line);
+    if (saved)
+        window.processor().setClean();
+
+    if (how == QLatin1String("exit")) {
+        typeLine(window, QStringLiteral("exit"));
+        QCoreApplication::processEvents();
+    } else if (how == QLatin1String("ctrl+q")) {
+        QTest::keyClick(window.commandLine(), Qt::Key_Q, Qt::ControlModifier);
+    } else {
+        for (QAction *action : window.findChildren<QAction *>()) {
+            if (action->text() == QLatin1String("&Quit"))
+                action->trigger();
+        }
+    }
+    QCOMPARE(window.asked.join(QLatin1Char('|')), asked);
+    QCOMPARE(window.isVisible(), !asked.isEmpty() && !answer);
+}
+
+void tst_Studio::historyKeptBetweenSessions()
+{
+    QTemporaryDir workdir;
+    const QString file = workdir.filePath(QStringLiteral("history"));
+    {
+        dzStudioWindow window(workdir.path());
+        window.setHistoryFile(file);
+        for (const char *line : {"start job-1", "writeinput job-1", "start job-2", "tokenize 1"})
+            typeLine(window, QLatin1String(line));
+    }
+    dzStudioWindow window(workdir.path());
+    window.setHistoryFile(file);
+    window.show();
+    QCOMPARE(window.commandLine()->history(),
+             (QStringList {"start job-1", "writeinput job-1", "start job-2", "tokenize 1"}));
+
+    // Ctrl+R: the newest line that holds what was typed, then older ones.
+    QStringList found;
+    QTest::keyClicks(window.commandLine(), QStringLiteral("job"));
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(window.commandLine(), Qt::Key_R, Qt::ControlModifier);
+        found.append(window.commandLine()->text());
+    }
+    QCOMPARE(found.join(QLatin1Char('|')),
+             QStringLiteral("start job-2|writeinput job-1|start job-1|start job-1"));
+    // A new search starts from what is typed now.
+    window.commandLine()->setText(QStringLiteral("tok"));
+    QTest::keyClick(window.commandLine(), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(window.commandLine()->text(), QStringLiteral("tokenize 1"));
+}
+
+void tst_Studio::scriptsAndJournals()
+{
+    QTemporaryDir workdir;
+    QVERIFY(workdir.isValid());
+    {
+        QFile part(workdir.filePath(QStringLiteral("part.stp")));
+        QVERIFY(part.open(QIODevice::WriteOnly));
+    }
+    const auto writeScript = [&](const QString &name, const QString &text) {
+        QFile file(workdir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    };
+    writeScript(QStringLiteral("good.dz"),
+                QStringLiteral("# a session\nopen geometry part.stp (2,3)  # the part\n\n"
+                               "start j1\nwait j1\nwritein"
+                               "put j1\n"));
+    writeScript(QStringLiteral("bad.dz"), QStringLiteral("start j2\nwait nobody\nstart j3\n"));
+
+    writeScript(QStringLiteral("directives.dz"),
+                QStringLiteral("start j9\n\\undo\n\\redo  # j9 again\n\\begin\nstart j8\n"));
+
+    dzStudioWindow window(workdir.path());
+    window.setRunSettings(quickSolver());
+    QSignalSpy progress(window.progressBar(), &QProgressBar::valueChanged);
+    QVERIFY(window.runScript(QStringLiteral("good.dz")));
+    QCOMPARE(window.processor().count(), 4);
+    // The bar counts the four lines, besides the progress of wait.
+    QVERIFY(progress.contains({25}) && progress.contains({50}) && progress.contains({75}));
+    QVERIFY(!window.progressBar()->isVisible());
+    QVERIFY(!window.runScript(QStringLiteral("directives.dz")));
+    QVERIFY(window.messageLog()->plainText().endsWith(
+            QStringLiteral("Error: directives.dz:4: the script stops at its first error")));
+    QCOMPARE(window.processor().count(), 5); // start j9, undone and redone
+    window.undoActions()->undoAction()->trigger();
+    QVERIFY(!window.runScript(QStringLiteral("bad.dz")));
+    QVERIFY(window.messageLog()->plainText().endsWith(
+            QStringLiteral("Error: bad.dz:2: the script stops at its first error")));
+    QCOMPARE(window.workspace().processNames(), (QStringList {"j1", "j2"}));
+    QVERIFY(!window.runScript(QStringLiteral("missing.dz")));
+
+    // The journal holds the applied steps only, and repeats the session.
+    window.undoActions()->undoAction()->trigger(); // start j2
+    QVERIFY(window.saveJournal(QStringLiteral("journal.dz")));
+    QCOMPARE(readFile(workdir.filePath(QStringLiteral("journal.dz"))),
+             QStringLiteral("open geometry part.stp (2,3)\nstart j1\nwait j1\nwriteinput j1\n"));
+    const QString input = readFile(workdir.filePath(QStringLiteral("j1.inp")));
+    QVERIFY(QFile::remove(workdir.filePath(QStringLiteral("j1.inp"))));
+    // A file that is there before a run is not the run's own, so the result goes too.
+    QVERIFY(QFile::remove(workdir.filePath(QStringLiteral("j1.out"))));
+
+    dzStudioWindow replay(workdir.path());
+    replay.setRunSettings(quickSolver());
+    QVERIFY(replay.runScript(workdir.filePath(QStringLiteral("journal.dz"))));
+    QCOMPARE(workspaceRows(replay.workspaceView()), workspaceRows(window.workspaceView()));
+    QCOMPARE(readFile(workdir.filePath(QStringLiteral("j1.inp"))), input);
+    QVERIFY(!replay.saveJournal(workdir.filePath(QStringLiteral("no/such/folder/j.dz"))));
+}
+
+void tst_Studio::processesInNaturalOrder()
+{
+    QTemporaryDir workdir;
+    dzStudioWindow window(workdir.path());
+    window.setRunSettings(quietSolver());
+    for (const char *line : {"start j10", "start j2", "start j1", "start k", "start j02x"})
+        typeLine(window, QLatin1String(line));
+    QCOMPARE(workspaceRows(window.workspaceView()),
+             QStringLiteral("Objects 0 | Processes 5 [j1: running, j1.inp, j1.log] "
+                            "[j2: running, j2.inp, j2.log] [j02x: running, j02x.inp, j02x.log] "
+                            "[j10: running, j10.inp, j10.log] [k: running, k.inp, k.log]"));
+}
+
+void tst_Studio::docksGrowBackAfterAShrink()
+{
+    QTemporaryDir workdir;
+    dzStudioWindow window(workdir.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDockWidget *dock = window.findChild<QDockWidget *>(QStringLiteral("history"));
+    QVERIFY(dock);
+    QCoreApplication::processEvents();
+    const int width = dock->width();
+    window.resize(420, 640);
+    QTRY_VERIFY(dock->width() < width);
+    window.resize(1000, 640);
+    QTRY_COMPARE(dock->width(), width);
+
+    // A width the user gives the dock is the one it grows back to.
+    window.resizeDocks({dock}, {260}, Qt::Horizontal);
+    QCoreApplication::processEvents();
+    const int chosen = dock->width();
+    window.resize(420, 640);
+    QTRY_VERIFY(dock->width() < chosen);
+    window.resize(1000, 640);
+    QTRY_COMPARE(dock->width(), chosen);
+}
+
+void tst_Studio::directives()
+{
+    QTemporaryDir workdir;
+    dzStudioWindow window(workdir.path());
+    window.setRunSettings(quietSolver());
+    window.show();
+    for (const char *line : {"start a", "start b", "start c", "\\undo 2"})
+        typeLine(window, QLatin1String(line));
+    QCOMPARE(window.processor().index(), 1);
+    QVERIFY(window.commandLine()->text().isEmpty());
+    QVERIFY(window.messageLog()->plainText().endsWith(QStringLiteral("> \\undo 2\n")
+                                                      + undoneStarts(workdir.path(), {"c", "b"})));
+    typeLine(window, QStringLiteral("\\redo"));
+    typeLine(window, QStringLiteral("\\history"));
+    const QString log = window.messageLog()->plainText();
+    QCOMPARE(log.mid(log.lastIndexOf(QLatin1String("> \\history"))),
+             QStringLiteral("> \\history\nInformation:     1  start a\n>   2  start b\n"
+                            "    3  start c"));
+    typeLine(window, QStringLiteral("\\processes"));
+    QCOMPARE(lastBlock(window.messageLog()->plainText()),
+             QStringLiteral("> \\processes\nInformation: a  running\nb  running"));
+    typeLine(window, QStringLiteral("\\begin"));
+    QCOMPARE(window.commandLine()->selectedText(), QStringLiteral("\\begin"));
+    QVERIFY(window.messageLog()->plainText().contains(
+            QLatin1String("Error: \\begin is a directive of dzconsole only")));
+    QCOMPARE(window.commandLine()->history().last(), QStringLiteral("\\begin"));
+}
+
+// The tour of the README, typed line by line into the window and run by the console in a folder
+// of its own: after each line both folders hold the same files.
+void tst_Studio::readmeTourAsInTheConsole()
+{
+#ifndef DZ_CONSOLE
+    QSKIP("dzconsole is not built");
+#else
+    const QString readme = readFile(QStringLiteral(DZ_README));
+    const int tour = readme.indexOf(QLatin1String("A tour, from the checkout"));
+    QVERIFY(tour >= 0);
+    const int start = readme.indexOf(QLatin1String("<<'END'\n"), tour) + 8;
+    const int end = readme.indexOf(QLatin1String("\nEND\n"), start);
+    QVERIFY(start > 8 && end > start);
+    const QStringList lines = readme.mid(start, end - start).split(QLatin1Char('\n'));
+    QVERIFY(lines.size() > 3);
+
+    // Both programs run the solver at a small size (the console reads it from dz.conf).
+    const auto prepare = [](const QTemporaryDir &folder) {
+        QFile part(folder.filePath(QStringLiteral("part.stp")));
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write("solid\n");
+        QFile conf(folder.filePath(QStringLiteral("dz.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("solver=dzsolver --size 8\n");
+    };
+    // The folder's files and what they hold, the folder's own name taken out.
+    const auto files = [](const QTemporaryDir &folder) {
+        QString listing;
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files, QDir::Name))
+            listing += QStringLiteral("--- ") + name + QLatin1Char('\n')
+                    + readFile(folder.filePath(name))
+                              .replace(folder.path(), QStringLiteral("TOUR"));
+        return listing;
+    };
+    const auto forFolder = [](QString line, const QTemporaryDir &folder) {
+        return line.replace(QStringLiteral("/tmp/dz-tour"), folder.path());
+    };
+
+    QTemporaryDir studioFolder;
+    prepare(studioFolder);
+    dzStudioWindow window(studioFolder.path());
+    window.setRunSettings(quickSolver());
+    window.show();
+    for (int count = 1; count <= lines.size(); ++count) {
+        typeLine(window, forFolder(lines.at(count - 1), studioFolder));
+        window.commandLine()->clear(); // the failed line stays
+        // A run just started has written what it has so far, which the console, ending with
+        // its input, stops at another point; after the wait both hold the whole run.
+        if (lines.at(count - 1).startsWith(QLatin1String("start ")))
+            continue;
+
+        QTemporaryDir consoleFolder;
+        prepare(consoleFolder);
+        QProcess console;
+        console.start(QStringLiteral(DZ_CONSOLE),
+                      {QStringLiteral("--workdir"), consoleFolder.path()});
+        for (int i = 0; i < count; ++i)
+            console.write(forFolder(lines.at(i), consoleFolder).toUtf8() + '\n');
+        console.closeWriteChannel();
+        QVERIFY(console.waitForFinished(10000));
+        QCOMPARE(files(studioFolder), files(consoleFolder));
+        if (count == 4) // the input file is written
+            QVERIFY(files(studioFolder).contains(QLatin1String("job-1.inp")));
+    }
+#endif
+}
+
 void tst_Studio::pictures()
 {
-    // Relative folders, so that the picture shows short paths rather than scratch names.
-    QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("models")));
-    QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("runs")));
-    for (const char *name : {"models/bracket.stp", "models/path.trj"}) {
+    // Relative folders, so that the picture shows short paths rather than scratch names; the
+    // paths typed are taken from the working folder.
+    QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("runs/models")));
+    for (const char *name : {"runs/models/bracket.stp", "runs/models/path.trj"}) {
         QFile file(m_folder.filePath(QLatin1String(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
@@ -263,7 +783,7 @@ void tst_Studio::pictures()
     dzRunSettings settings;
     settings.solver = QStringLiteral("dzsolver --size 20");
     window.setRunSettings(settings);
-    window.resize(1100, 680);
+    // At the size a user first sees, in the fonts the window chooses (a fixed-pitch log).
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const auto type = [&](const char *line) {
@@ -281,17 +801,20 @@ void tst_Studio::pictures()
     window.undoActions()->undoAction()->trigger();
     type("tokenize open \"a b\" (2,3)");
     type("writeinput job-1 %% now");
-    QCOMPARE(window.historyView()->count(), 6);
+    QCOMPARE(window.historyView()->model()->rowCount(), 6);
     QCOMPARE(window.commandLine()->errorPosition(), 17);
 
+    window.messageLog()->filterButton(dzCommand::Warning)->setChecked(false);
+    QCoreApplication::processEvents(); // the progress bar catches up with the last value
     const QImage shot = window.grab().toImage();
     QVERIFY2(colourCount(shot) > 100, "the window shows no text");
+    QCOMPARE(shot.size(), QSize(1000, 640));
     savePicture(shot, QStringLiteral("studio.png"));
 
     QTest::mouseClick(window.unitSystemButton(), Qt::LeftButton);
     dzWidgets::dzUnitSystemPicker *picker = window.unitSystemButton()->picker();
     QVERIFY(QTest::qWaitForWindowExposed(picker));
-    picker->setCurrent(1, 1);
+    picker->setCurrent(2, 1); // 3D, mm, t, s
     const QImage pickerShot = picker->grab().toImage();
     QVERIFY2(colourCount(pickerShot) > 50, "the picker shows no text");
     savePicture(pickerShot, QStringLiteral("unit-system-picker.png"));

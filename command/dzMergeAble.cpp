@@ -1,0 +1,12 @@
+#include "dzMergeAble.h"
+
+namespace dzCommand {
+
+dzMergeAble::~dzMergeAble() = default;
+
+bool dzMergeAble::isObsolete() const
+{
+    return false;
+}
+
+} // namespace dzCommand

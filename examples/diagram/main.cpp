@@ -1,0 +1,14 @@
+// dzdiagram: a small diagram editor over dzCommandCORE's history, widgets and command line.
+
+#include "dzDiagramWindow.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    dzDiagramWindow window;
+    window.resize(900, 560);
+    window.show();
+    return app.exec();
+}

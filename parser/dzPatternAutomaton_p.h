@@ -1,0 +1,123 @@
+#ifndef DZPATTERNAUTOMATON_P_H
+#define DZPATTERNAUTOMATON_P_H
+
+//
+//  This file is not part of the public interface. It may change from version to version.
+//
+
+#include <QChar>
+#include <QHash>
+#include <QRegExp>
+#include <QVector>
+
+#include <climits>
+#include <vector>
+
+namespace dzParser {
+
+// The lengths that an exact match of a pattern can have, read off its syntax; max is INT_MAX
+// when unbounded or unknown (a back-reference). Zero-width parts (anchors, word boundaries,
+// look-aheads) add nothing. False when the pattern is not read (then any length is possible).
+bool matchLengths(const QRegExp &regexp, int *min, int *max);
+
+// The longest exact prefix of a case-sensitive, greedy RegExp pattern without back-references,
+// found by one left-to-right run of an automaton built from the pattern. Each prefix counts as
+// a text of its own, as an exact match of it sees it: "^" holds at its start, "$" at its end, a
+// word boundary sees nothing beyond either, and a look-ahead at the very end sees the empty text.
+// With minimal matching, a text matches exactly only when its shortest match is all of it: no
+// match ends before its end, an empty one included.
+//
+// States of the automaton are built as the text asks for them, and the (state, position) pairs
+// that a run passes through at every 16th position keep the longest match end reachable from
+// them; a later run that meets such a pair stops there. So a whole line costs at most one step
+// per state and position, and 16 more per token, however many tokens start on it: linear in the
+// line for a given pattern.
+class dzPatternAutomaton
+{
+public:
+    // A pattern that this automaton does not read leaves it invalid.
+    explicit dzPatternAutomaton(const QRegExp &regexp);
+
+    bool isValid() const { return m_valid; }
+
+    // The length of the longest non-empty prefix of text[pos, end) that the pattern matches
+    // exactly; 0 when there is none. Runs on one text share what they learn until reset(); pos
+    // must not go back between resets, so that what lies behind it can be forgotten.
+    int longestPrefix(const QChar *text, int pos, int end);
+    // Forgets what earlier runs learned; needed before a run on another text or with another end.
+    void reset();
+
+    // Steps taken since construction: a look at the work done, for the tests.
+    qint64 steps() const { return m_steps; }
+
+    // The pieces of the automaton, also used while reading a pattern.
+    enum Kind { CharNode, SplitNode, AssertNode, MatchNode };
+    enum Assertion { LineStart, LineEnd, WordBoundary, NotWordBoundary, AlwaysFalse };
+    struct CharSet
+    {
+        QVector<QPair<ushort, ushort>> ranges;
+        bool digit = false, notDigit = false, space = false, notSpace = false, word = false,
+             notWord = false, any = false, negated = false;
+        bool contains(QChar c) const;
+    };
+    struct Node
+    {
+        Kind kind;
+        int next = -1;
+        int alt = -1; // SplitNode's second way
+        int set = -1; // CharNode
+        Assertion assertion = AlwaysFalse; // AssertNode
+    };
+    // What lies before a position: the start of the text, a word character or another one.
+    enum Before : unsigned char { AtStart, AfterWord, AfterOther };
+    struct State
+    {
+        QVector<int> nodes; // before the closure, sorted
+        Before before;
+        // Whether a match ends here, by what comes next (the end, a word character, another
+        // one): -1 unknown, 0 or 1.
+        int accepting[3] = {-1, -1, -1};
+        QVector<int> ascii; // next state on each ASCII unit; -2 unknown, -1 dead
+    };
+
+private:
+    int stateFor(QVector<int> nodes, Before before);
+    int step(int state, QChar c);
+    bool accepting(int state, int next = 0);
+    // The nodes reachable without reading, with next the class of the next unit: 0 the end of
+    // the text, 1 a word character, 2 another one.
+    void closure(const QVector<int> &from, Before before, int next, QVector<int> *out) const;
+
+    QVector<Node> m_nodes;
+    QVector<CharSet> m_sets;
+    int m_start = -1;
+    int m_startState = -1;
+    bool m_valid = false;
+    bool m_minimal = false;
+
+    QVector<State> m_states;
+    QHash<QPair<QVector<int>, int>, int> m_stateIndex;
+    // Drops the pairs at positions before pos, which no later run meets.
+    void forgetBefore(int pos);
+
+    QHash<qint64, int> m_memo; // (position, state) -> longest match end from there, or -1
+    // The size at which the pairs behind the current run are dropped: the memory stays in
+    // proportion to how far runs reach ahead, not to the line.
+    static constexpr int s_firstPrune = 4096;
+    int m_pruneAt = s_firstPrune;
+    // Pairs are remembered at every s_checkpointGap-th position only (see longestPrefix).
+    static constexpr int s_checkpointGap = 16;
+    struct Checkpoint
+    {
+        int position;
+        int state;
+        int latest; // the last position up to the next checkpoint at which a match ends, or -1
+    };
+    std::vector<Checkpoint> m_checkpoints; // the current run's, kept for their room
+
+    qint64 m_steps = 0;
+};
+
+} // namespace dzParser
+
+#endif // DZPATTERNAUTOMATON_P_H

@@ -1,0 +1,76 @@
+#!/usr/bin/python3
+"""The real console against someone who shares its working folder: while dzconsole runs a script
+of many writeinput lines, other processes flip job.inp between missing and a link to a file
+outside, for a few seconds. The file outside must never be written. Then the console is killed
+half-way with SIGKILL, and the next start must leave no temporary file of its writes."""
+
+import glob
+import multiprocessing
+import os
+import shutil
+import signal
+import subprocess
+import sys
+
+console, work = sys.argv[1], sys.argv[2]
+shutil.rmtree(work, ignore_errors=True)
+folder = os.path.join(work, "w")
+os.makedirs(folder)
+outside = os.path.join(work, "outside.txt")
+with open(outside, "w") as f:
+    f.write("keep\n")
+with open(os.path.join(work, "part.stp"), "w") as f:
+    f.write("solid\n")
+script = os.path.join(work, "script.dz")
+with open(script, "w") as f:
+    f.write("open project part.stp\nstart job\n" + "writeinput job\n" * 20000)
+link = os.path.join(folder, "job.inp")
+
+
+def flip(stop, counts, index):
+    """Puts the link under the name and takes it away again, as fast as it can."""
+    while not stop.is_set():
+        try:
+            os.symlink(outside, link)
+        except FileExistsError:
+            pass
+        try:
+            os.unlink(link)
+        except FileNotFoundError:
+            pass
+        counts[index] += 1
+
+
+def run(seconds, end_signal):
+    """Runs the script for at most seconds while the link flips, then ends it by end_signal."""
+    program = subprocess.Popen([console, "--workdir", "w", "script.dz"], cwd=work,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    stop = multiprocessing.Event()
+    counts = multiprocessing.Array("l", 2)
+    flippers = [multiprocessing.Process(target=flip, args=(stop, counts, i)) for i in range(2)]
+    for flipper in flippers:
+        flipper.start()
+    try:
+        program.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        program.send_signal(end_signal)
+        program.wait()
+    stop.set()
+    for flipper in flippers:
+        flipper.join()
+    return sum(counts)
+
+
+flips = run(3, signal.SIGTERM)
+with open(outside) as f:
+    assert f.read() == "keep\n", "the file outside the working folder was written"
+assert not os.path.islink(outside)
+print(f"{flips} flips, the file outside is unchanged")
+
+# Killed in the middle of its writes, then started again: nothing of a write is left over.
+run(0.5, signal.SIGKILL)
+subprocess.run([console, "--workdir", "w", os.devnull], cwd=work, check=True,
+               stdout=subprocess.DEVNULL)
+left = glob.glob(os.path.join(folder, ".dzwrite-*"))
+assert not left, left
+print("race test passed")

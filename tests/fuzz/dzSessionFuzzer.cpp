@@ -1,0 +1,217 @@
+// The console session driven line by line: directives and groups (\begin, \end, \undo, \redo,
+// \history), exit, commands that are steps and commands that are not, and raw bytes as lines, in
+// an order that the input chooses, over a real scratch folder. What the session prints is read
+// back, and after every line:
+// - the prompt shows a group exactly while one is open (\begin opens one, \end, exit and the end
+//   of the input close it);
+// - a group is all or nothing: when \end fails or finds the group empty, the history and the
+//   processes are as they were before it; when it runs, the history has one more applied step,
+//   the newest;
+// - \undo and \redo inside a group are refused and change nothing;
+// - a group dropped by exit or by the end of the input is an error (so a script fails), and
+//   nothing of it ran;
+// - after exit the session asks to quit.
+
+#include "dzConsoleObserver.h"
+#include "dzConsoleSession.h"
+#include "dzRunSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void fail(const char *what, const QByteArray &line, const QString &detail)
+{
+    std::fprintf(stderr, "fuzz check failed: %s\nline: %s\n%s\n", what, line.toHex().constData(),
+                 detail.toUtf8().constData());
+    std::abort();
+}
+
+const char *const s_lines[] = {"\\begin",      "\\end",       "\\undo",        "\\redo",
+                               "\\undo 2",     "\\redo 3",    "\\history",     "exit",
+                               "start a",      "start b",     "start c",       "writeinput a",
+                               "writeinput b", "cleanup a",   "wait a",        "open project P",
+                               "help start",   "bogus",       "\\processes",   "\\objects",
+                               "\\undo x",     "\\end extra", "# a comment",   "",
+                               "tokenize a 1", "start 12",    "\\begin now",   "quit",
+                               "cleanup b",    "wait b",      "start \"a b\"", "writeinput c",
+                               "\\nosuch",     "\\redo 0"};
+const int s_lineCount = int(sizeof s_lines / sizeof s_lines[0]);
+
+// Everything the session printed on its output so far.
+struct Capture
+{
+    char *buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE *stream = ::open_memstream(&buffer, &size);
+
+    ~Capture()
+    {
+        std::fclose(stream);
+        std::free(buffer);
+    }
+    QString since(std::size_t start)
+    {
+        std::fflush(stream);
+        return QString::fromUtf8(buffer + start, int(size - start));
+    }
+    std::size_t mark()
+    {
+        std::fflush(stream);
+        return size;
+    }
+};
+
+// What \history and \processes print, and how many steps are applied.
+struct State
+{
+    QString history;
+    QString processes;
+    int applied = 0;
+    int rows = 0;
+
+    bool operator==(const State &other) const
+    {
+        return history == other.history && processes == other.processes;
+    }
+};
+
+State stateOf(dzConsoleSession *session, Capture *out)
+{
+    State state;
+    std::size_t start = out->mark();
+    session->handleLine("\\history");
+    state.history = out->since(start);
+    // The lines pending in an open group are not steps.
+    state.history = state.history.left(state.history.indexOf(QLatin1String("pending in the open")));
+    const QStringList rows = state.history.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A step's row is a marker ('>' at the last applied one), its number and its text; the
+    // other lines are notes such as "(no steps)".
+    static const QRegularExpression step(QStringLiteral("^[> ] *[0-9]+  "));
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!step.match(rows.at(i)).hasMatch())
+            continue;
+        ++state.rows;
+        if (rows.at(i).startsWith(QLatin1Char('>')))
+            state.applied = state.rows;
+    }
+    start = out->mark();
+    session->handleLine("\\processes");
+    state.processes = out->since(start);
+    return state;
+}
+
+QString describe(const State &before, const State &after)
+{
+    return QStringLiteral("before:\n%1%2after:\n%3%4")
+            .arg(before.history, before.processes, after.history, after.processes);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    // Runs report their end through the event loop, which needs an application object.
+    static int argc = 1;
+    static char name[] = "dzSessionFuzzer";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    static QTemporaryDir scratch;
+    const QString work = scratch.filePath(QStringLiteral("w"));
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    {
+        QFile part(scratch.filePath(QStringLiteral("P")));
+        if (!part.exists() && part.open(QIODevice::WriteOnly))
+            part.write("solid\n");
+    }
+    // The object file by its full name, so that the current folder does not matter.
+    static const QByteArray openLine =
+            "open project " + QFile::encodeName(scratch.filePath(QStringLiteral("P")));
+
+    Capture out;
+    std::FILE *err = std::fopen("/dev/null", "w");
+    {
+        dzConsoleObserver observer(out.stream, err, false, false);
+        dzConsoleSession session(work, &observer);
+        // A solver that ends at once, so that each input stays quick however many runs it starts.
+        dzRunSettings settings;
+        settings.solver = QStringLiteral("true");
+        session.setRunSettings(settings);
+        bool groupOpen = false;
+        std::size_t at = 0;
+        for (int lines = 0; at < size && lines < 200 && !session.quitRequested(); ++lines) {
+            QByteArray line;
+            const unsigned choice = data[at++];
+            if (choice < 0xE0) {
+                line = s_lines[choice % unsigned(s_lineCount)];
+                if (line == "open project P")
+                    line = openLine;
+            } else {
+                // Raw bytes up to the next newline, as the console reads them.
+                while (at < size && data[at] != '\n' && line.size() < 300)
+                    line += char(data[at++]);
+                if (at < size)
+                    ++at;
+            }
+            const QString trimmed = QString::fromUtf8(line).trimmed();
+            const bool isUndoRedo = trimmed.startsWith(QLatin1String("\\undo"))
+                    || trimmed.startsWith(QLatin1String("\\redo"));
+            const State before = stateOf(&session, &out);
+            const int errorsBefore = observer.errorCount();
+            const bool wasOpen = groupOpen;
+            session.handleLine(line);
+            const bool opensGroup = trimmed == QLatin1String("\\begin") && line.indexOf('\0') < 0;
+            if (opensGroup)
+                groupOpen = true;
+            if (trimmed == QLatin1String("\\end") && line.indexOf('\0') < 0)
+                groupOpen = false;
+            if (session.quitRequested())
+                groupOpen = false;
+            if (session.prompt()
+                != (groupOpen ? QLatin1String("dz(group)> ") : QLatin1String("dz> ")))
+                fail("the prompt does not show whether a group is open", line, session.prompt());
+            if (session.quitRequested()) {
+                if (wasOpen && observer.errorCount() == errorsBefore)
+                    fail("a group dropped by exit is not an error", line, QString());
+                break;
+            }
+            const State after = stateOf(&session, &out);
+            if (wasOpen && !groupOpen) {
+                // \end: the whole group ran as one new step, or nothing of it did.
+                const bool ran = !(after == before);
+                if (ran && (after.applied != before.applied + 1 || after.rows != after.applied))
+                    fail("a group that ran is not one new applied step", line,
+                         describe(before, after));
+            } else if (wasOpen && isUndoRedo) {
+                if (!(after == before) || observer.errorCount() == errorsBefore)
+                    fail("\\undo or \\redo inside a group was not refused", line,
+                         describe(before, after));
+            } else if (wasOpen && !(after.history == before.history)) {
+                fail("the history changed while a group was collected", line,
+                     describe(before, after));
+            }
+        }
+        if (!session.quitRequested()) {
+            const State before = stateOf(&session, &out);
+            const int errorsBefore = observer.errorCount();
+            session.finishInput();
+            if (groupOpen && observer.errorCount() == errorsBefore)
+                fail("input ending inside a group is not an error", QByteArray(), QString());
+            if (session.prompt() != QLatin1String("dz> "))
+                fail("the group is still open after the input ended", QByteArray(), QString());
+            if (!(stateOf(&session, &out) == before))
+                fail("something of a dropped group ran", QByteArray(), QString());
+        }
+    }
+    std::fclose(err);
+    return 0;
+}

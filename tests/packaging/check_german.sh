@@ -1,0 +1,37 @@
+#!/bin/sh
+# check_german.sh DZCONSOLE DZSTUDIO: under a German locale both programs show German texts: the
+# options, the vocabulary's descriptions in help, a usage error. Under the C locale they stay
+# English.
+set -u
+console=$1
+studio=$2
+failures=0
+
+# expect WHAT TEXT OUTPUT: OUTPUT contains TEXT.
+expect() {
+    case $3 in
+        *"$2"*) ;;
+        *) echo "$1: \"$2\" not in:"; echo "$3"; failures=1 ;;
+    esac
+}
+
+unset LC_ALL LC_MESSAGES LANGUAGE
+export QT_QPA_PLATFORM=offscreen
+export LANG=de_DE.UTF-8
+expect "dzconsole --help" "Jede Zeile vor ihrer Ausgabe anzeigen." "$("$console" --help)"
+expect "dzconsole --help (Qt's own texts)" "Zeigt Versionsinformation an." "$("$console" --help)"
+expect "help" "Das angegebene Projekt wird geöffnet." \
+    "$(echo help | "$console")"
+expect "help, the directives" "Direktiven: \\undo [n]" "$(echo help | "$console")"
+expect "\\?" "\\abort        die offene Gruppe verwerfen" "$(printf '%s\n' '\?' | "$console")"
+expect "a missing working folder" "den Arbeitsordner \"/no/such/folder\" gibt es nicht" \
+    "$("$console" --workdir /no/such/folder 2>&1)"
+expect "dzstudio --help" "Rückgängig und Wiederholen im Menü Bearbeiten" "$("$studio" --help 2>&1)"
+expect "dzstudio, a missing working folder" "den Arbeitsordner \"/no/such/folder\" gibt es nicht" \
+    "$("$studio" --workdir /no/such/folder 2>&1)"
+
+export LANG=C.UTF-8
+expect "help under C" "The passed project will be opened." \
+    "$(echo help | "$console")"
+expect "\\? under C" "\\abort        drop the open group" "$(printf '%s\n' '\?' | "$console")"
+exit $failures

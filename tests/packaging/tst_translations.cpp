@@ -1,0 +1,155 @@
+// The German catalogues as the programs load them under LANG=de_DE.UTF-8: the vocabulary's
+// descriptions in the "QObject" context that info() looks up, the window's menus, actions, docks
+// and help, and a picture of the German window for docs/.
+
+#include "dzStudioWindow.h"
+#include "dzTranslations.h"
+
+#include <dzCommandLine.h>
+#include <dzHelpDialog.h>
+#include <dzHistoryModel.h>
+#include <dzMessageLog.h>
+#include <dzUndoActions.h>
+#include <dzVocabulary.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QLocale>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace dzCommand;
+
+class tst_Translations : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void vocabulary_data();
+    void vocabulary();
+    void studioWindow();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void tst_Translations::initTestCase()
+{
+    // Without a translator every text is the English one the library stores.
+    const QString englishOpen = info(Open);
+    QCOMPARE(englishOpen, QStringLiteral("The passed project will be opened."));
+
+    QCOMPARE(QLocale().language(), QLocale::German);
+    const QStringList found = dzTranslations::install(
+            {QStringLiteral("dzCommandCORE"), QStringLiteral("dzCommandWidgets"),
+             QStringLiteral("dzCommandModels"), QStringLiteral("dzstudio"),
+             QStringLiteral("no-such-catalogue")},
+            QStringLiteral(DZ_QM_DIR));
+    QCOMPARE(found,
+             QStringList({QStringLiteral("dzCommandCORE"), QStringLiteral("dzCommandWidgets"),
+                          QStringLiteral("dzCommandModels"), QStringLiteral("dzstudio")}));
+    QVERIFY(m_folder.isValid());
+}
+
+void tst_Translations::vocabulary_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("Exit") << int(Exit) << "Das Hauptfenster der Anwendung wird geschlossen.";
+    QTest::newRow("Open") << int(Open) << "Das angegebene Projekt wird geöffnet.";
+    QTest::newRow("Cleanup, spelled cleand in English")
+            << int(Cleanup) << "Der angegebene Prozess wird aufgeräumt.";
+    QTest::newRow("WriteInput")
+            << int(WriteInput)
+            << "Die Eingabedateien des Lösers für den angegebenen Prozess werden geschrieben.";
+    // No description, so nothing to translate: still null.
+    QTest::newRow("Rename") << int(Rename) << QString();
+}
+
+void tst_Translations::vocabulary()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, german);
+    const QString text = info(e_CommandType(kind));
+    QCOMPARE(text, german);
+    QCOMPARE(text.isNull(), german.isNull());
+}
+
+void tst_Translations::studioWindow()
+{
+    QVERIFY(QDir::setCurrent(m_folder.path()));
+    QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("modelle")));
+    QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("laeufe")));
+    QFile model(m_folder.filePath(QStringLiteral("modelle/halter.stp")));
+    QVERIFY(model.open(QIODevice::WriteOnly));
+    model.close();
+
+    dzStudioWindow window(QStringLiteral("laeufe"));
+    dzRunSettings settings;
+    settings.solver = QStringLiteral("dzsolver --size 8");
+    window.setRunSettings(settings);
+    window.resize(1100, 680);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QStringList menus;
+    for (QAction *menu : window.menuBar()->actions())
+        menus.append(menu->text());
+    QCOMPARE(menus.join(QLatin1Char(' ')), QStringLiteral("&Datei &Bearbeiten &Ansicht &Hilfe"));
+    QStringList docks;
+    for (QDockWidget *dock : window.findChildren<QDockWidget *>())
+        docks.append(dock->windowTitle());
+    docks.sort();
+    QCOMPARE(docks.join(QLatin1Char(' ')), QStringLiteral("Arbeitsbereich Verlauf"));
+    QCOMPARE(window.commandLine()->placeholderText(),
+             QStringLiteral("Einen Befehl wie help eingeben und Enter drücken"));
+    QStringList kinds;
+    for (e_MessageType kind : {Information, Warning, Error})
+        kinds.append(window.messageLog()->filterButton(kind)->text());
+    QCOMPARE(kinds.join(QLatin1Char(' ')), QStringLiteral("Information Warnung Fehler"));
+    const QAbstractItemModel *history = window.historyView()->historyModel();
+    QCOMPARE(history->index(0, 0).data().toString(), QStringLiteral("(Anfang)"));
+
+    for (const char *line : {"open geometry modelle/halter.stp (3,2)", "start lauf-1",
+                             "wait lauf-1", "writeinput lauf-1"}) {
+        QTest::keyClicks(window.commandLine(), QLatin1String(line));
+        QTest::keyClick(window.commandLine(), Qt::Key_Return);
+    }
+    QCOMPARE(window.undoActions()->undoAction()->text(),
+             QStringLiteral("&Rückgängig writeinput lauf-1"));
+    window.undoActions()->undoAction()->trigger();
+    QCOMPARE(window.undoActions()->redoAction()->text(),
+             QStringLiteral("&Wiederholen writeinput lauf-1"));
+
+    QTest::keyClicks(window.commandLine(), QLatin1String("help open"));
+    QTest::keyClick(window.commandLine(), Qt::Key_Return);
+    QVERIFY(window.helpDialog()->isVisible());
+    QCOMPARE(window.helpDialog()->windowTitle(), QStringLiteral("Befehle"));
+    QVERIFY(window.helpDialog()->shownCommands().contains(
+            QStringLiteral("Das angegebene Projekt wird geöffnet.")));
+    window.helpDialog()->close();
+
+    const QImage shot = window.grab().toImage();
+    QVERIFY(QDir().mkpath(QStringLiteral(DZ_PICTURE_DIR)));
+    const QString path = QStringLiteral(DZ_PICTURE_DIR "/studio-de.png");
+    QVERIFY2(shot.save(path), qPrintable(path));
+    qInfo("picture: %s", qPrintable(path));
+}
+
+// The locale comes from the environment, as in the programs, not from QLocale::setDefault.
+int main(int argc, char **argv)
+{
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        qunsetenv(name);
+    qputenv("LANG", "de_DE.UTF-8");
+    QApplication app(argc, argv);
+    tst_Translations test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_translations.moc"
