@@ -19,10 +19,12 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// The description and the value's name are marked for translation where options() lists them.
 QCommandLineOption option(const char *name, const char *description, const char *value)
 {
-    return QCommandLineOption(QLatin1String(name), QLatin1String(description),
-                              QLatin1String(value));
+    return QCommandLineOption(QLatin1String(name),
+                              QCoreApplication::translate("dzRunSettings", description),
+                              QCoreApplication::translate("dzRunSettings", value));
 }
 
 } // namespace
@@ -31,19 +33,33 @@ QList<QCommandLineOption> dzRunSettings::options()
 {
     return {
             option("solver",
-                   "The solver's command line, run for each process; {input}, {name} and "
-                   "{workdir} stand for its input file, its name and the working folder (default: "
-                   "dzsolver {input}).",
-                   "\"program arg...\""),
-            option("jobs", "Local runs at once; more wait in a queue (default: the cores).", "n"),
-            option("scheduler", "Where processes run: local or slurm (default: local).", "name"),
-            option("partition", "The Slurm partition for the jobs (default: the cluster's).",
-                   "name"),
-            option("sbatch-args", "Further arguments for sbatch, as one line.", "\"arg...\""),
+                   QT_TRANSLATE_NOOP("dzRunSettings",
+                                     "The solver's command line, run for each process; {input}, "
+                                     "{name} and {workdir} stand for its input file, its name and "
+                                     "the working folder (default: dzsolver {input})."),
+                   QT_TRANSLATE_NOOP("dzRunSettings", "\"program arg...\"")),
+            option("jobs",
+                   QT_TRANSLATE_NOOP("dzRunSettings",
+                                     "Local runs at once; more wait in a queue (default: the "
+                                     "cores)."),
+                   QT_TRANSLATE_NOOP("dzRunSettings", "n")),
+            option("scheduler",
+                   QT_TRANSLATE_NOOP("dzRunSettings",
+                                     "Where processes run: local or slurm (default: local)."),
+                   QT_TRANSLATE_NOOP("dzRunSettings", "name")),
+            option("partition",
+                   QT_TRANSLATE_NOOP("dzRunSettings",
+                                     "The Slurm partition for the jobs (default: the cluster's)."),
+                   QT_TRANSLATE_NOOP("dzRunSettings", "name")),
+            option("sbatch-args",
+                   QT_TRANSLATE_NOOP("dzRunSettings", "Further arguments for sbatch, as one line."),
+                   QT_TRANSLATE_NOOP("dzRunSettings", "\"arg...\"")),
             option("progress-pattern",
-                   "A regular expression for the solver's progress lines; its first group is the "
-                   "percentage (default: ^progress: *([0-9]+) *%).",
-                   "regexp"),
+                   QT_TRANSLATE_NOOP("dzRunSettings",
+                                     "A regular expression for the solver's progress lines; its "
+                                     "first group is the percentage (default: ^progress: "
+                                     "*([0-9]+) *%)."),
+                   QT_TRANSLATE_NOOP("dzRunSettings", "regexp")),
     };
 }
 

@@ -738,6 +738,8 @@ bool dzWorkspace::takeBackStart(const QString &name, const StartSnapshot &snapsh
         return false;
     dzWorkFolder folder(m_workdir.path());
     if (snapshot.previousLog) {
+        // A log is written unsynced as it runs, and so is the one put back.
+        folder.setSyncToDisk(false);
         folder.write(name + QStringLiteral(".log"), *snapshot.previousLog);
     }
     if (dzRunner *owner = it->scheduler.isEmpty() ? nullptr : runner(it->scheduler))
