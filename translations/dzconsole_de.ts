@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>dzRunSettings</name>
+    <message>
+        <source>The solver&apos;s command line, run for each process; {input}, {name} and {workdir} stand for its input file, its name and the working folder (default: dzsolver {input}).</source>
+        <translation>Die Befehlszeile des Lösers, für jeden Prozess ausgeführt; {input}, {name} und {workdir} stehen für seine Eingabedatei, seinen Namen und den Arbeitsordner (Vorgabe: dzsolver {input}).</translation>
+    </message>
+    <message>
+        <source>&quot;program arg...&quot;</source>
+        <translation>&quot;Programm Argument...&quot;</translation>
+    </message>
+    <message>
+        <source>Local runs at once; more wait in a queue (default: the cores).</source>
+        <translation>Gleichzeitige lokale Läufe; weitere warten in einer Warteschlange (Vorgabe: die Anzahl der Kerne).</translation>
+    </message>
+    <message>
+        <source>n</source>
+        <translation>n</translation>
+    </message>
+    <message>
+        <source>Where processes run: local or slurm (default: local).</source>
+        <translation>Wo Prozesse laufen: local oder slurm (Vorgabe: local).</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>The Slurm partition for the jobs (default: the cluster&apos;s).</source>
+        <translation>Die Slurm-Partition für die Jobs (Vorgabe: die des Clusters).</translation>
+    </message>
+    <message>
+        <source>Further arguments for sbatch, as one line.</source>
+        <translation>Weitere Argumente für sbatch, als eine Zeile.</translation>
+    </message>
+    <message>
+        <source>&quot;arg...&quot;</source>
+        <translation>&quot;Argument...&quot;</translation>
+    </message>
+    <message>
+        <source>A regular expression for the solver&apos;s progress lines; its first group is the percentage (default: ^progress: *([0-9]+) *%).</source>
+        <translation>Ein regulärer Ausdruck für die Fortschrittszeilen des Lösers; seine erste Gruppe ist der Prozentwert (Vorgabe: ^progress: *([0-9]+) *%).</translation>
+    </message>
+    <message>
+        <source>regexp</source>
+        <translation>Ausdruck</translation>
+    </message>
+</context>
+<context>
     <name>dzWorkspace</name>
     <message>
         <source>The folder that processes write their files into (default: the current folder).</source>

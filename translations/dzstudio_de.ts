@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>dzRunSettings</name>
+    <message>
+        <source>The solver&apos;s command line, run for each process; {input}, {name} and {workdir} stand for its input file, its name and the working folder (default: dzsolver {input}).</source>
+        <translation>Die Befehlszeile des Lösers, für jeden Prozess ausgeführt; {input}, {name} und {workdir} stehen für seine Eingabedatei, seinen Namen und den Arbeitsordner (Vorgabe: dzsolver {input}).</translation>
+    </message>
+    <message>
+        <source>&quot;program arg...&quot;</source>
+        <translation>&quot;Programm Argument...&quot;</translation>
+    </message>
+    <message>
+        <source>Local runs at once; more wait in a queue (default: the cores).</source>
+        <translation>Gleichzeitige lokale Läufe; weitere warten in einer Warteschlange (Vorgabe: die Anzahl der Kerne).</translation>
+    </message>
+    <message>
+        <source>n</source>
+        <translation>n</translation>
+    </message>
+    <message>
+        <source>Where processes run: local or slurm (default: local).</source>
+        <translation>Wo Prozesse laufen: local oder slurm (Vorgabe: local).</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>The Slurm partition for the jobs (default: the cluster&apos;s).</source>
+        <translation>Die Slurm-Partition für die Jobs (Vorgabe: die des Clusters).</translation>
+    </message>
+    <message>
+        <source>Further arguments for sbatch, as one line.</source>
+        <translation>Weitere Argumente für sbatch, als eine Zeile.</translation>
+    </message>
+    <message>
+        <source>&quot;arg...&quot;</source>
+        <translation>&quot;Argument...&quot;</translation>
+    </message>
+    <message>
+        <source>A regular expression for the solver&apos;s progress lines; its first group is the percentage (default: ^progress: *([0-9]+) *%).</source>
+        <translation>Ein regulärer Ausdruck für die Fortschrittszeilen des Lösers; seine erste Gruppe ist der Prozentwert (Vorgabe: ^progress: *([0-9]+) *%).</translation>
+    </message>
+    <message>
+        <source>regexp</source>
+        <translation>Ausdruck</translation>
+    </message>
+</context>
+<context>
     <name>dzStudioWindow</name>
     <message>
         <source>History</source>
@@ -92,27 +139,12 @@
         <translation>Prozesse</translation>
     </message>
     <message>
-        <source>finished</source>
-        <translation>beendet</translation>
-    </message>
-    <message>
-        <source>running</source>
-        <translation>läuft</translation>
-    </message>
-    <message>
         <source>Welcome to dzstudio. Type a command line below and press Enter, such as open geometry part.stp (2,3) or start job-1; Tab completes the word being typed, Up, Down and Ctrl+R find earlier lines. help or F1 lists the commands.</source>
         <translation>Willkommen bei dzstudio. Unten eine Befehlszeile eingeben und Enter drücken, etwa open geometry part.stp (2,3) oder start job-1; Tab ergänzt das begonnene Wort, Pfeil hoch, Pfeil runter und Strg+R finden frühere Zeilen. help oder F1 listet die Befehle.</translation>
     </message>
     <message>
         <source>The history has steps that are not saved.</source>
         <translation>Der Verlauf hat Schritte, die nicht gespeichert sind.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n process(es) still running.</source>
-        <translation>
-            <numerusform>%n Prozess läuft noch.</numerusform>
-            <numerusform>%n Prozesse laufen noch.</numerusform>
-        </translation>
     </message>
     <message>
         <source>Quit dzstudio?</source>
@@ -219,6 +251,25 @@ Trotzdem beenden?</translation>
     <message>
         <source>1D, beam</source>
         <translation>1D, Balken</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Stops waiting (Escape); the run goes on</source>
+        <translation>Beendet das Warten (Escape); der Lauf geht weiter</translation>
+    </message>
+    <message>
+        <source>A command is running; the next line runs once it returns (Escape stops waiting).</source>
+        <translation>Ein Befehl läuft; die nächste Zeile läuft, sobald er zurückkehrt (Escape beendet das Warten).</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n local run(s) still going (%1) will be stopped.</source>
+        <translation>
+            <numerusform>%n lokaler Lauf, der noch läuft (%1), wird beendet.</numerusform>
+            <numerusform>%n lokale Läufe, die noch laufen (%1), werden beendet.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
