@@ -5,17 +5,9 @@ cmake_minimum_required(VERSION 3.16)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/ConsumerSupport.cmake)
 dz_require_variables(BUILD_DIR SOURCE_DIR WORK_DIR CXX GENERATOR PACKAGE SUFFIX)
 
-file(REMOVE_RECURSE ${WORK_DIR})
-set(prefix ${WORK_DIR}/prefix)
-set(src ${WORK_DIR}/src)
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-
-file(READ ${SOURCE_DIR}/README.md readme)
-dz_write_readme_example("${readme}" models/ ${src} ${PACKAGE})
-
-run(${CMAKE_COMMAND} -S ${src} -B ${WORK_DIR}/cmake-build -G ${GENERATOR}
-    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX})
-run(${CMAKE_COMMAND} --build ${WORK_DIR}/cmake-build)
+dz_build_readme_example(models/ example)
+set(prefix ${example_PREFIX})
+set(src ${example_SOURCE})
 run(${WORK_DIR}/cmake-build/sketch)
 set(expected "Undo: draw line\nUndo: draw circle\nUndo: draw line\n3 rows, index 1\n")
 if(NOT last_output STREQUAL expected)

@@ -62,3 +62,21 @@ function(dz_pkg_config_flags prefix module out)
     separate_arguments(flags UNIX_COMMAND "${flags}")
     set(${out} "${flags}" PARENT_SCOPE)
 endfunction()
+
+# Installs BUILD_DIR into a scratch prefix under WORK_DIR, writes the README's example labelled
+# LABEL there and builds it with CMake against the installed package; the prefix, the example's
+# folder and its CMake build folder come back in ${out}_PREFIX, ${out}_SOURCE and ${out}_BUILD.
+function(dz_build_readme_example label out)
+    file(REMOVE_RECURSE ${WORK_DIR})
+    set(prefix ${WORK_DIR}/prefix)
+    set(src ${WORK_DIR}/src)
+    run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+    file(READ ${SOURCE_DIR}/README.md readme)
+    dz_write_readme_example("${readme}" ${label} ${src} ${PACKAGE})
+    run(${CMAKE_COMMAND} -S ${src} -B ${WORK_DIR}/cmake-build -G ${GENERATOR}
+        -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX})
+    run(${CMAKE_COMMAND} --build ${WORK_DIR}/cmake-build)
+    set(${out}_PREFIX ${prefix} PARENT_SCOPE)
+    set(${out}_SOURCE ${src} PARENT_SCOPE)
+    set(${out}_BUILD ${WORK_DIR}/cmake-build PARENT_SCOPE)
+endfunction()
