@@ -130,30 +130,32 @@ bool dzSlurmRunner::start(const QString &name, const QStringList &command, const
         *error = QStringLiteral("sbatch printed no job id");
         return false;
     }
+    track(name, jobId, logFile);
+    changed(name);
+    return true;
+}
+
+dzSlurmRunner::Run &dzSlurmRunner::track(const QString &name, const QString &jobId,
+                                         const QString &logFile)
+{
     Run &run = m_runs[name];
     run = Run();
     run.status.state = Queued;
     run.status.jobId = jobId;
     run.logFile = logFile;
     m_interval = m_first;
-    changed(name);
-    return true;
+    return run;
 }
 
 bool dzSlurmRunner::adopt(const QString &name, const QString &jobId, const QString &logFile)
 {
     if (jobId.isEmpty())
         return false;
-    Run &run = m_runs[name];
-    run = Run();
-    run.status.state = Queued;
-    run.status.jobId = jobId;
-    run.logFile = logFile;
+    Run &run = track(name, jobId, logFile);
     // What an earlier session showed is not shown again.
     struct stat status;
     if (::lstat(QFile::encodeName(QDir(m_workdir).filePath(logFile)).constData(), &status) == 0)
         run.logOffset = status.st_size;
-    m_interval = m_first;
     return true;
 }
 

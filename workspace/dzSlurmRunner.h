@@ -49,6 +49,8 @@ private:
     bool call(const QString &program, const QStringList &arguments, QByteArray *output,
               QString *error);
     void readLog(const QString &name, Run *run);
+    // A queued job of that name from now on, polled again soon.
+    Run &track(const QString &name, const QString &jobId, const QString &logFile);
 
     QString m_workdir;
     QString m_partition;
