@@ -105,7 +105,11 @@ State stateOf(dzConsoleSession *session, Capture *out)
     }
     start = out->mark();
     session->handleLine("\\processes");
-    state.processes = out->since(start);
+    // Only the names: a run goes on by itself, so its state and files change between any two
+    // lines.
+    const QStringList processes = out->since(start).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &process : processes)
+        state.processes += process.trimmed().section(QLatin1Char(' '), 0, 0) + QLatin1Char('\n');
     return state;
 }
 
