@@ -117,10 +117,6 @@ Syntax: %2</translation>
         <translation>es ist keine reguläre Datei</translation>
     </message>
     <message>
-        <source>waiting for one of %1 run(s) to end</source>
-        <translation>wartet, bis einer von %1 Läufen endet</translation>
-    </message>
-    <message>
         <source>cannot run %1: %2</source>
         <translation>%1 kann nicht ausgeführt werden: %2</translation>
     </message>
@@ -439,6 +435,17 @@ Syntax: %2</translation>
             <numerusform>%n Prozess einer früheren Sitzung in %1</numerusform>
             <numerusform>%n Prozesse einer früheren Sitzung in %1</numerusform>
         </translation>
+    </message>
+    <message numerus="yes">
+        <source>waiting for one of %n run(s) to end</source>
+        <translation>
+            <numerusform>wartet, bis %n Lauf endet</numerusform>
+            <numerusform>wartet, bis einer von %n Läufen endet</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>cannot write &quot;%1&quot;: %2</source>
+        <translation>&quot;%1&quot; kann nicht geschrieben werden: %2</translation>
     </message>
 </context>
 <context>

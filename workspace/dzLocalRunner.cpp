@@ -148,8 +148,8 @@ bool dzLocalRunner::start(const QString &name, const QStringList &command, const
         launch(raw);
     } else {
         raw->status.reason =
-                QCoreApplication::translate("dzWorkspace", "waiting for one of %1 run(s) to end")
-                        .arg(m_jobs);
+                QCoreApplication::translate("dzWorkspace", "waiting for one of %n run(s) to end",
+                                            nullptr, m_jobs);
         m_queue.enqueue(name);
         changed(name);
     }
