@@ -282,6 +282,395 @@ Trotzdem beenden?</translation>
         <source>folder</source>
         <translation>Ordner</translation>
     </message>
+    <message>
+        <source>relative to the working folder, or from / or ~/ (the home folder)</source>
+        <translation>relativ zum Arbeitsordner, oder ab / oder ~/ (dem Persönlichen Ordner)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1
+syntax: %2</source>
+        <translation>%1
+Syntax: %2</translation>
+    </message>
+    <message>
+        <source>unexpected %1</source>
+        <translation>unerwartet: %1</translation>
+    </message>
+    <message>
+        <source>a process name is missing</source>
+        <translation>ein Prozessname fehlt</translation>
+    </message>
+    <message>
+        <source>%1 is a %2, not a process name (a letter, then letters, digits, - or _)</source>
+        <translation>%1 ist ein %2, kein Prozessname (ein Buchstabe, dann Buchstaben, Ziffern, - oder _)</translation>
+    </message>
+    <message>
+        <source>unexpected %1 after the process name</source>
+        <translation>unerwartet nach dem Prozessnamen: %1</translation>
+    </message>
+    <message>
+        <source>the solver %1 is not on PATH</source>
+        <translation>der Löser %1 ist nicht im PATH</translation>
+    </message>
+    <message>
+        <source>the solver %1 does not exist</source>
+        <translation>den Löser %1 gibt es nicht</translation>
+    </message>
+    <message>
+        <source>the solver %1 is not an executable file</source>
+        <translation>der Löser %1 ist keine ausführbare Datei</translation>
+    </message>
+    <message>
+        <source>no solver is set</source>
+        <translation>es ist kein Löser eingestellt</translation>
+    </message>
+    <message>
+        <source>process %1 is running already</source>
+        <translation>Prozess %1 läuft bereits</translation>
+    </message>
+    <message>
+        <source>cannot write the log %1: %2</source>
+        <translation>das Protokoll %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>cannot run %1: %2</source>
+        <translation>%1 kann nicht ausgeführt werden: %2</translation>
+    </message>
+    <message>
+        <source>an object type is expected: %1</source>
+        <translation>ein Objekttyp wird erwartet: %1</translation>
+    </message>
+    <message>
+        <source>a file path is expected after %1</source>
+        <translation>nach %1 wird ein Dateipfad erwartet</translation>
+    </message>
+    <message>
+        <source>a unit system such as (2,3) is required for %1</source>
+        <translation>%1 braucht ein Einheitensystem wie (2,3)</translation>
+    </message>
+    <message>
+        <source>%1 is not a unit system such as (2,3)</source>
+        <translation>%1 ist kein Einheitensystem wie (2,3)</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2</source>
+        <translation>%1 ist fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>exit status %1</source>
+        <translation>Exit-Status %1</translation>
+    </message>
+    <message>
+        <source>sbatch printed no job id</source>
+        <translation>sbatch hat keine Job-ID ausgegeben</translation>
+    </message>
+    <message>
+        <source>Slurm no longer knows job %1</source>
+        <translation>Slurm kennt Job %1 nicht mehr</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>job %1 has not ended 10 s after scancel</source>
+        <translation>Job %1 ist 10 s nach scancel noch nicht beendet</translation>
+    </message>
+    <message>
+        <source>a symbolic link</source>
+        <translation>ein symbolischer Link</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>ein Ordner</translation>
+    </message>
+    <message>
+        <source>a FIFO</source>
+        <translation>ein FIFO</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>ein Gerät</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>ein Socket</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>%1 is %2, not a regular file; it is left alone</source>
+        <translation>%1 ist %2, keine reguläre Datei, und bleibt unangetastet</translation>
+    </message>
+    <message>
+        <source>%1 is not a file name inside the working folder</source>
+        <translation>%1 ist kein Dateiname im Arbeitsordner</translation>
+    </message>
+    <message>
+        <source>cannot %1 %2: %3</source>
+        <translation>%2 kann nicht %1 werden: %3</translation>
+    </message>
+    <message>
+        <source>use</source>
+        <translation>verwendet</translation>
+    </message>
+    <message>
+        <source>cannot use %1: %2</source>
+        <translation>%1 kann nicht verwendet werden: %2</translation>
+    </message>
+    <message>
+        <source>read</source>
+        <translation>gelesen</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 bytes</source>
+        <translation>%1 ist größer als %2 Bytes</translation>
+    </message>
+    <message>
+        <source>write</source>
+        <translation>geschrieben</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>remove</source>
+        <translation>entfernt</translation>
+    </message>
+    <message>
+        <source>cannot remove %1: %2</source>
+        <translation>%1 kann nicht entfernt werden: %2</translation>
+    </message>
+    <message>
+        <source>clean up</source>
+        <translation>aufgeräumt</translation>
+    </message>
+    <message>
+        <source>cannot list %1: %2</source>
+        <translation>%1 kann nicht aufgelistet werden: %2</translation>
+    </message>
+    <message>
+        <source>stopped as the program ended</source>
+        <translation>angehalten, als das Programm endete</translation>
+    </message>
+    <message>
+        <source>cannot open %1: there is no such file</source>
+        <translation>%1 kann nicht geöffnet werden: diese Datei gibt es nicht</translation>
+    </message>
+    <message>
+        <source>cannot open %1: it is not a readable file</source>
+        <translation>%1 kann nicht geöffnet werden: es ist keine lesbare Datei</translation>
+    </message>
+    <message>
+        <source>%1 is open already</source>
+        <translation>%1 ist bereits geöffnet</translation>
+    </message>
+    <message>
+        <source>opened %1</source>
+        <translation>%1 geöffnet</translation>
+    </message>
+    <message>
+        <source>opened %1 in unit system %2</source>
+        <translation>%1 im Einheitensystem %2 geöffnet</translation>
+    </message>
+    <message>
+        <source>closed %1 %2</source>
+        <translation>%1 %2 geschlossen</translation>
+    </message>
+    <message>
+        <source>written</source>
+        <translation>geschrieben</translation>
+    </message>
+    <message>
+        <source>queued</source>
+        <translation>eingereiht</translation>
+    </message>
+    <message>
+        <source>running</source>
+        <translation>laufend</translation>
+    </message>
+    <message>
+        <source>finished</source>
+        <translation>beendet</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
+        <source>killed by signal %1 (%2)</source>
+        <translation>durch Signal %1 (%2) beendet</translation>
+    </message>
+    <message>
+        <source>killed by signal %1</source>
+        <translation>durch Signal %1 beendet</translation>
+    </message>
+    <message>
+        <source>job %1</source>
+        <translation>Job %1</translation>
+    </message>
+    <message>
+        <source>process %1 has printed %2 lines; the rest is only in %3</source>
+        <translation>Prozess %1 hat %2 Zeilen ausgegeben; der Rest steht nur in %3</translation>
+    </message>
+    <message>
+        <source>the solver line %1 is not a command</source>
+        <translation>die Löserzeile %1 ist kein Befehl</translation>
+    </message>
+    <message numerus="yes">
+        <source>wrote %1 with %n object(s)</source>
+        <translation>
+            <numerusform>%1 mit %n Objekt geschrieben</numerusform>
+            <numerusform>%1 mit %n Objekten geschrieben</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>process %1 is running; wait for it or clean it up before writing its input again</source>
+        <translation>Prozess %1 läuft; warten Sie auf ihn oder räumen Sie ihn auf, bevor Sie seine Eingabe erneut schreiben</translation>
+    </message>
+    <message>
+        <source>restored %1</source>
+        <translation>%1 wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>removed %1</source>
+        <translation>%1 entfernt</translation>
+    </message>
+    <message>
+        <source>process %1 has ended (%2); clean it up before starting it again</source>
+        <translation>Prozess %1 ist beendet (%2); räumen Sie ihn auf, bevor Sie ihn erneut starten</translation>
+    </message>
+    <message>
+        <source>cannot start process %1: %2</source>
+        <translation>Prozess %1 kann nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>started process %1 (%2): %3</source>
+        <translation>Prozess %1 gestartet (%2): %3</translation>
+    </message>
+    <message>
+        <source>cannot stop process %1: %2</source>
+        <translation>Prozess %1 kann nicht angehalten werden: %2</translation>
+    </message>
+    <message>
+        <source>stopped process %1</source>
+        <translation>Prozess %1 angehalten</translation>
+    </message>
+    <message>
+        <source>took back the start of process %1</source>
+        <translation>Start von Prozess %1 zurückgenommen</translation>
+    </message>
+    <message>
+        <source>process %1 has finished</source>
+        <translation>Prozess %1 ist beendet</translation>
+    </message>
+    <message>
+        <source>process %1 was cancelled</source>
+        <translation>Prozess %1 wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>process %1 failed: %2; its output is in %3</source>
+        <translation>Prozess %1 ist fehlgeschlagen: %2; seine Ausgabe steht in %3</translation>
+    </message>
+    <message>
+        <source>there is no process %1; start it first</source>
+        <translation>es gibt keinen Prozess %1; starten Sie ihn zuerst</translation>
+    </message>
+    <message>
+        <source>process %1 has not been started; start it first</source>
+        <translation>Prozess %1 wurde nicht gestartet; starten Sie ihn zuerst</translation>
+    </message>
+    <message>
+        <source>process %1 is %2 for %3 s</source>
+        <translation>Prozess %1 ist seit %3 s %2</translation>
+    </message>
+    <message>
+        <source>waiting for process %1 was interrupted; it goes on</source>
+        <translation>das Warten auf Prozess %1 wurde unterbrochen; er läuft weiter</translation>
+    </message>
+    <message>
+        <source>%1 was changed outside since it was written; it is kept as it is</source>
+        <translation>%1 wurde seit dem Schreiben von außen geändert; die Datei bleibt, wie sie ist</translation>
+    </message>
+    <message>
+        <source>there is no process %1 to clean up</source>
+        <translation>es gibt keinen Prozess %1 zum Aufräumen</translation>
+    </message>
+    <message numerus="yes">
+        <source>cleaned up process %1 (%n file(s) removed)</source>
+        <translation>
+            <numerusform>Prozess %1 aufgeräumt (%n Datei entfernt)</numerusform>
+            <numerusform>Prozess %1 aufgeräumt (%n Dateien entfernt)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 has appeared since the clean-up; it is left alone</source>
+        <translation>%1 ist seit dem Aufräumen erschienen; die Datei bleibt unangetastet</translation>
+    </message>
+    <message numerus="yes">
+        <source>restored process %1 and %n file(s)</source>
+        <translation>
+            <numerusform>Prozess %1 und %n Datei wiederhergestellt</numerusform>
+            <numerusform>Prozess %1 und %n Dateien wiederhergestellt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>process %1 was still running; it is stopped</source>
+        <translation>Prozess %1 lief noch; er wird angehalten</translation>
+    </message>
+    <message>
+        <source>%1; the processes are not saved</source>
+        <translation>%1; die Prozesse werden nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>%1 is not a list of processes (%2); it is left alone</source>
+        <translation>%1 ist keine Liste von Prozessen (%2); die Datei bleibt unangetastet</translation>
+    </message>
+    <message>
+        <source>the program that ran it has ended</source>
+        <translation>das Programm, das ihn ausführte, ist beendet</translation>
+    </message>
+    <message>
+        <source>job %1 cannot be watched</source>
+        <translation>Job %1 kann nicht beobachtet werden</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n process(es) of an earlier session in %1</source>
+        <translation>
+            <numerusform>%n Prozess einer früheren Sitzung in %1</numerusform>
+            <numerusform>%n Prozesse einer früheren Sitzung in %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>waiting for one of %n run(s) to end</source>
+        <translation>
+            <numerusform>wartet, bis %n Lauf endet</numerusform>
+            <numerusform>wartet, bis einer von %n Läufen endet</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>cannot write &quot;%1&quot;: %2</source>
+        <translation>&quot;%1&quot; kann nicht geschrieben werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>dzstudio</name>

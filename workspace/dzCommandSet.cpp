@@ -1,5 +1,7 @@
 #include "dzCommandSet.h"
 
+#include <QCoreApplication>
+
 #include "dzCleanupCommand.h"
 #include "dzExitCommand.h"
 #include "dzHelpCommand.h"
@@ -139,7 +141,8 @@ QStringList dzCommandSet::completions(e_CommandType kind, const dzWorkspace &wor
 
 QString dzCommandSet::pathHelp()
 {
-    return QStringLiteral("relative to the working folder, or from / or ~/ (the home folder)");
+    return QCoreApplication::translate(
+            "dzWorkspace", "relative to the working folder, or from / or ~/ (the home folder)");
 }
 
 void dzCommandSet::install(dzCommandParser *parser, dzWorkspace *workspace, dzProgramAble *program)

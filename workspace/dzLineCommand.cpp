@@ -1,5 +1,7 @@
 #include "dzLineCommand.h"
 
+#include <QCoreApplication>
+
 #include "dzWorkspace.h"
 
 #include <dzPublisher.h>
@@ -34,10 +36,11 @@ QString dzLineCommand::shown(const dzToken &token)
 
 bool dzLineCommand::fail(const QString &problem)
 {
-    QString text = m_tokens.first().text + QStringLiteral(": ") + problem;
+    QString text = QCoreApplication::translate("dzWorkspace", "%1: %2")
+                           .arg(m_tokens.first().text, problem);
     const QString hint = syntax(m_kind);
     if (!hint.isEmpty())
-        text += QStringLiteral("\nsyntax: ") + hint;
+        text = QCoreApplication::translate("dzWorkspace", "%1\nsyntax: %2").arg(text, hint);
     sendMessage(text, Error);
     return false;
 }
@@ -45,8 +48,8 @@ bool dzLineCommand::fail(const QString &problem)
 bool dzLineCommand::checkNoMoreThan(int count)
 {
     if (m_tokens.size() > count)
-        return fail(QStringLiteral("unexpected ")
-                    + dzWorkspace::quoted(plainText(m_tokens.at(count))));
+        return fail(QCoreApplication::translate("dzWorkspace", "unexpected %1")
+                            .arg(dzWorkspace::quoted(plainText(m_tokens.at(count)))));
     return true;
 }
 
@@ -54,16 +57,18 @@ bool dzLineCommand::checkNoMoreThan(int count)
 bool dzLineCommand::checkProcessName()
 {
     if (m_tokens.size() < 2)
-        return fail(QStringLiteral("a process name is missing"));
+        return fail(QCoreApplication::translate("dzWorkspace", "a process name is missing"));
     const dzToken &name = m_tokens.at(1);
     if (name.type != Name) {
-        return fail(
-                dzWorkspace::quoted(plainText(name)) + QStringLiteral(" is a ")
-                + QLatin1String(tokenTypeString(name.type))
-                + QStringLiteral(", not a process name (a letter, then letters, digits, - or _)"));
+        return fail(QCoreApplication::translate("dzWorkspace",
+                                                "%1 is a %2, not a process name (a letter, then "
+                                                "letters, digits, - or _)")
+                            .arg(dzWorkspace::quoted(plainText(name)),
+                                 QLatin1String(tokenTypeString(name.type))));
     }
     if (m_tokens.size() > 2)
-        return fail(QStringLiteral("unexpected ") + dzWorkspace::quoted(plainText(m_tokens.at(2)))
-                    + QStringLiteral(" after the process name"));
+        return fail(
+                QCoreApplication::translate("dzWorkspace", "unexpected %1 after the process name")
+                        .arg(dzWorkspace::quoted(plainText(m_tokens.at(2)))));
     return true;
 }

@@ -1,5 +1,7 @@
 #include "dzLocalRunner.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,17 +81,21 @@ QString dzLocalRunner::findProgram(const QString &program, QString *error)
     if (!program.contains(QLatin1Char('/'))) {
         path = QStandardPaths::findExecutable(program);
         if (path.isEmpty()) {
-            *error = QStringLiteral("the solver %1 is not on PATH").arg(quoted(program));
+            *error = QCoreApplication::translate("dzWorkspace", "the solver %1 is not on PATH")
+                             .arg(quoted(program));
             return QString();
         }
     }
     const QFileInfo file(path);
     if (!file.exists()) {
-        *error = QStringLiteral("the solver %1 does not exist").arg(quoted(program));
+        *error = QCoreApplication::translate("dzWorkspace", "the solver %1 does not exist")
+                         .arg(quoted(program));
         return QString();
     }
     if (!file.isFile() || !file.isExecutable()) {
-        *error = QStringLiteral("the solver %1 is not an executable file").arg(quoted(program));
+        *error = QCoreApplication::translate("dzWorkspace",
+                                             "the solver %1 is not an executable file")
+                         .arg(quoted(program));
         return QString();
     }
     return path;
@@ -99,12 +105,13 @@ bool dzLocalRunner::start(const QString &name, const QStringList &command, const
                           QString *error)
 {
     if (command.isEmpty()) {
-        *error = QStringLiteral("no solver is set");
+        *error = QCoreApplication::translate("dzWorkspace", "no solver is set");
         return false;
     }
     if (m_runs.count(name)
         && (m_runs.at(name)->status.state == Queued || m_runs.at(name)->status.state == Running)) {
-        *error = QStringLiteral("process %1 is running already").arg(quoted(name));
+        *error = QCoreApplication::translate("dzWorkspace", "process %1 is running already")
+                         .arg(quoted(name));
         return false;
     }
     QString program = findProgram(command.first(), error);
@@ -116,10 +123,11 @@ bool dzLocalRunner::start(const QString &name, const QStringList &command, const
                            O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat status;
     if (log < 0 || ::fstat(log, &status) != 0 || !S_ISREG(status.st_mode)) {
-        *error = QStringLiteral("cannot write the log %1: %2")
+        *error = QCoreApplication::translate("dzWorkspace", "cannot write the log %1: %2")
                          .arg(quoted(QString::fromLocal8Bit(logPath)),
                               log < 0 ? QString::fromLocal8Bit(std::strerror(errno))
-                                      : QStringLiteral("it is not a regular file"));
+                                      : QCoreApplication::translate("dzWorkspace",
+                                                                    "it is not a regular file"));
         if (log >= 0)
             ::close(log);
         return false;
@@ -139,7 +147,9 @@ bool dzLocalRunner::start(const QString &name, const QStringList &command, const
     if (going < m_jobs) {
         launch(raw);
     } else {
-        raw->status.reason = QStringLiteral("waiting for one of %1 run(s) to end").arg(m_jobs);
+        raw->status.reason =
+                QCoreApplication::translate("dzWorkspace", "waiting for one of %n run(s) to end",
+                                            nullptr, m_jobs);
         m_queue.enqueue(name);
         changed(name);
     }
@@ -194,7 +204,7 @@ void dzLocalRunner::launch(Run *run)
                     return;
                 run->status.state = Failed;
                 run->status.reason =
-                        QStringLiteral("cannot run %1: %2")
+                        QCoreApplication::translate("dzWorkspace", "cannot run %1: %2")
                                 .arg(quoted(run->command.first()), run->process->errorString());
                 run->process->disconnect();
                 run->process.release()->deleteLater();

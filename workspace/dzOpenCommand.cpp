@@ -1,5 +1,7 @@
 #include "dzOpenCommand.h"
 
+#include <QCoreApplication>
+
 #include "dzWorkspace.h"
 
 using namespace dzCommand;
@@ -15,21 +17,24 @@ bool dzOpenCommand::check()
     const QStringList &types = dzWorkspace::objectTypes();
     if (m_tokens.size() < 2 || m_tokens.at(1).type != TypeWord
         || !types.contains(m_tokens.at(1).text)) {
-        return fail(QStringLiteral("an object type is expected: ")
-                    + types.join(QStringLiteral(", ")));
+        return fail(QCoreApplication::translate("dzWorkspace", "an object type is expected: %1")
+                            .arg(types.join(QStringLiteral(", "))));
     }
     if (m_tokens.size() < 3 || (m_tokens.at(2).type != Path && m_tokens.at(2).type != Name))
-        return fail(QStringLiteral("a file path is expected after ")
-                    + dzWorkspace::quoted(m_tokens.at(1).text));
+        return fail(QCoreApplication::translate("dzWorkspace", "a file path is expected after %1")
+                            .arg(dzWorkspace::quoted(m_tokens.at(1).text)));
     const QString type = m_tokens.at(1).text;
     if (m_tokens.size() < 4) {
         if (dzWorkspace::needsUnitSystem(type))
-            return fail(QStringLiteral("a unit system such as (2,3) is required for ") + type);
+            return fail(QCoreApplication::translate(
+                                "dzWorkspace", "a unit system such as (2,3) is required for %1")
+                                .arg(type));
         return true;
     }
     if (m_tokens.at(3).type != UnitSystem)
-        return fail(dzWorkspace::quoted(plainText(m_tokens.at(3)))
-                    + QStringLiteral(" is not a unit system such as (2,3)"));
+        return fail(
+                QCoreApplication::translate("dzWorkspace", "%1 is not a unit system such as (2,3)")
+                        .arg(dzWorkspace::quoted(plainText(m_tokens.at(3)))));
     return checkNoMoreThan(4);
 }
 

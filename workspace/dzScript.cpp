@@ -2,6 +2,7 @@
 
 #include <dzCommandProcessor.h>
 
+#include <QCoreApplication>
 #include <QSaveFile>
 
 namespace dzScript {
@@ -43,7 +44,8 @@ bool writeLines(const QString &path, const QStringList &lines, QString *error)
         content += line.toUtf8() + '\n';
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()
         || !file.commit()) {
-        *error = QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString());
+        *error = QCoreApplication::translate("dzWorkspace", "cannot write \"%1\": %2")
+                         .arg(path, file.errorString());
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "dzSlurmRunner.h"
 
+#include <QCoreApplication>
+
 #include "dzWorkFolder.h"
 
 #include <QDir>
@@ -81,17 +83,19 @@ bool dzSlurmRunner::call(const QString &program, const QStringList &arguments, Q
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(program, arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(-1)) {
-        *error = QStringLiteral("cannot run %1: %2").arg(program, process.errorString());
+        *error = QCoreApplication::translate("dzWorkspace", "cannot run %1: %2")
+                         .arg(program, process.errorString());
         return false;
     }
     process.waitForFinished(-1);
     *output = process.readAllStandardOutput();
     const QString message = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *error = QStringLiteral("%1 failed: %2")
+        *error = QCoreApplication::translate("dzWorkspace", "%1 failed: %2")
                          .arg(program,
                               message.isEmpty()
-                                      ? QStringLiteral("exit status %1").arg(process.exitCode())
+                                      ? QCoreApplication::translate("dzWorkspace", "exit status %1")
+                                                .arg(process.exitCode())
                                       : quoted(message));
         return false;
     }
@@ -104,7 +108,8 @@ bool dzSlurmRunner::start(const QString &name, const QStringList &command, const
     const auto known = m_runs.find(name);
     if (known != m_runs.end()
         && (known->second.status.state == Queued || known->second.status.state == Running)) {
-        *error = QStringLiteral("process %1 is running already").arg(quoted(name));
+        *error = QCoreApplication::translate("dzWorkspace", "process %1 is running already")
+                         .arg(quoted(name));
         return false;
     }
     dzWorkFolder folder(m_workdir);
@@ -127,7 +132,7 @@ bool dzSlurmRunner::start(const QString &name, const QStringList &command, const
     // --parsable prints "id" or "id;cluster".
     const QString jobId = QString::fromUtf8(output).trimmed().section(QLatin1Char(';'), 0, 0);
     if (jobId.isEmpty()) {
-        *error = QStringLiteral("sbatch printed no job id");
+        *error = QCoreApplication::translate("dzWorkspace", "sbatch printed no job id");
         return false;
     }
     track(name, jobId, logFile);
@@ -240,7 +245,8 @@ int dzSlurmRunner::update(QString *error)
         if (job == jobs.constEnd()) {
             // Slurm has forgotten the job and keeps no accounting: it ended, how is not known.
             now.state = Failed;
-            now.reason = QStringLiteral("Slurm no longer knows job %1").arg(run.status.jobId);
+            now.reason = QCoreApplication::translate("dzWorkspace", "Slurm no longer knows job %1")
+                                 .arg(run.status.jobId);
         } else {
             now.state = stateOf(job->at(1).trimmed());
             const QString reason = job->at(2).trimmed();
@@ -251,8 +257,8 @@ int dzSlurmRunner::update(QString *error)
                 now.exitCode = WIFEXITED(wait) ? WEXITSTATUS(wait) : 0;
                 now.signal = WIFSIGNALED(wait) ? WTERMSIG(wait) : 0;
                 if (now.state == Failed && now.exitCode == 0 && now.signal == 0)
-                    now.reason =
-                            job->at(1).trimmed() + QStringLiteral(" (") + reason + QLatin1Char(')');
+                    now.reason = QCoreApplication::translate("dzWorkspace", "%1 (%2)")
+                                         .arg(job->at(1).trimmed(), reason);
             }
         }
         if (now.state != run.status.state || now.reason != run.status.reason) {
@@ -295,7 +301,8 @@ bool dzSlurmRunner::stop(const QString &name, QString *error)
             return true;
         ::usleep(100 * 1000);
     }
-    *error = QStringLiteral("job %1 has not ended 10 s after scancel").arg(run.status.jobId);
+    *error = QCoreApplication::translate("dzWorkspace", "job %1 has not ended 10 s after scancel")
+                     .arg(run.status.jobId);
     return false;
 }
 

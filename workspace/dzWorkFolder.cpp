@@ -1,5 +1,7 @@
 #include "dzWorkFolder.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -52,21 +54,22 @@ QString systemError(int error)
 QString kindOf(mode_t mode)
 {
     if (S_ISLNK(mode))
-        return QStringLiteral("a symbolic link");
+        return QCoreApplication::translate("dzWorkspace", "a symbolic link");
     if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
+        return QCoreApplication::translate("dzWorkspace", "a folder");
     if (S_ISFIFO(mode))
-        return QStringLiteral("a FIFO");
+        return QCoreApplication::translate("dzWorkspace", "a FIFO");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("a device");
+        return QCoreApplication::translate("dzWorkspace", "a device");
     if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("not a regular file");
+        return QCoreApplication::translate("dzWorkspace", "a socket");
+    return QCoreApplication::translate("dzWorkspace", "not a regular file");
 }
 
 QString notRegular(const QString &path, mode_t mode)
 {
-    return QStringLiteral("%1 is %2, not a regular file; it is left alone")
+    return QCoreApplication::translate("dzWorkspace",
+                                       "%1 is %2, not a regular file; it is left alone")
             .arg(quoted(path), kindOf(mode));
 }
 
@@ -154,7 +157,9 @@ bool dzWorkFolder::checkName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
         || name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
-        return fail(quoted(name) + QStringLiteral(" is not a file name inside the working folder"));
+        return fail(QCoreApplication::translate("dzWorkspace",
+                                                "%1 is not a file name inside the working folder")
+                            .arg(quoted(name)));
     return true;
 }
 
@@ -164,7 +169,7 @@ int dzWorkFolder::folderFor(const QString &verb, const QString &name)
     if (m_open->fd < 0)
         m_open->open(m_folder);
     if (m_open->fd < 0) {
-        fail(QStringLiteral("cannot %1 %2: %3")
+        fail(QCoreApplication::translate("dzWorkspace", "cannot %1 %2: %3")
                      .arg(verb, quoted(path(name)), systemError(m_open->error)));
         return -1;
     }
@@ -187,7 +192,7 @@ bool dzWorkFolder::checkEntry(const QString &name, bool mustExist, Entry *found)
 {
     if (!checkName(name))
         return false;
-    const int folder = folderFor(QStringLiteral("use"), name);
+    const int folder = folderFor(QCoreApplication::translate("dzWorkspace", "use"), name);
     if (folder < 0)
         return false;
     struct stat status;
@@ -197,8 +202,8 @@ bool dzWorkFolder::checkEntry(const QString &name, bool mustExist, Entry *found)
                 *found = Missing;
             return true;
         }
-        return fail(
-                QStringLiteral("cannot use %1: %2").arg(quoted(path(name)), systemError(errno)));
+        return fail(QCoreApplication::translate("dzWorkspace", "cannot use %1: %2")
+                            .arg(quoted(path(name)), systemError(errno)));
     }
     if (!S_ISREG(status.st_mode))
         return fail(notRegular(path(name), status.st_mode));
@@ -213,7 +218,7 @@ bool dzWorkFolder::read(const QString &name, QByteArray *content, qint64 maxSize
     if (!checkName(name))
         return false;
     const QString filePath = path(name);
-    const int folder = folderFor(QStringLiteral("read"), name);
+    const int folder = folderFor(QCoreApplication::translate("dzWorkspace", "read"), name);
     if (folder < 0)
         return false;
     // Refused by its name first, so that no device is even opened; then no link is followed and
@@ -228,15 +233,18 @@ bool dzWorkFolder::read(const QString &name, QByteArray *content, qint64 maxSize
     if (file.fd < 0) {
         if (errno == ELOOP)
             return checkEntry(name, true);
-        return fail(QStringLiteral("cannot read %1: %2").arg(quoted(filePath), systemError(errno)));
+        return fail(QCoreApplication::translate("dzWorkspace", "cannot read %1: %2")
+                            .arg(quoted(filePath), systemError(errno)));
     }
     if (::fstat(file.fd, &status) != 0)
-        return fail(QStringLiteral("cannot read %1: %2").arg(quoted(filePath), systemError(errno)));
+        return fail(QCoreApplication::translate("dzWorkspace", "cannot read %1: %2")
+                            .arg(quoted(filePath), systemError(errno)));
     if (!S_ISREG(status.st_mode))
         return fail(notRegular(filePath, status.st_mode));
     if (status.st_size > maxSize)
-        return fail(
-                QStringLiteral("%1 is larger than %2 bytes").arg(quoted(filePath)).arg(maxSize));
+        return fail(QCoreApplication::translate("dzWorkspace", "%1 is larger than %2 bytes")
+                            .arg(quoted(filePath))
+                            .arg(maxSize));
     QByteArray bytes;
     char buffer[65536];
     for (;;) {
@@ -244,12 +252,12 @@ bool dzWorkFolder::read(const QString &name, QByteArray *content, qint64 maxSize
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return fail(
-                    QStringLiteral("cannot read %1: %2").arg(quoted(filePath), systemError(errno)));
+            return fail(QCoreApplication::translate("dzWorkspace", "cannot read %1: %2")
+                                .arg(quoted(filePath), systemError(errno)));
         if (got == 0)
             break;
         if (bytes.size() + got > maxSize)
-            return fail(QStringLiteral("%1 is larger than %2 bytes")
+            return fail(QCoreApplication::translate("dzWorkspace", "%1 is larger than %2 bytes")
                                 .arg(quoted(filePath))
                                 .arg(maxSize));
         bytes.append(buffer, int(got));
@@ -262,15 +270,15 @@ bool dzWorkFolder::write(const QString &name, const QByteArray &content)
 {
     m_error.clear();
     Entry found = Missing;
-    if (!checkName(name) || folderFor(QStringLiteral("write"), name) < 0
+    if (!checkName(name) || folderFor(QCoreApplication::translate("dzWorkspace", "write"), name) < 0
         || !checkEntry(name, false, &found))
         return false;
     const QString filePath = path(name);
     const int folder = m_open->fd;
     const QByteArray encoded = QFile::encodeName(name);
     const auto cannot = [&](int error) {
-        return fail(
-                QStringLiteral("cannot write %1: %2").arg(quoted(filePath), systemError(error)));
+        return fail(QCoreApplication::translate("dzWorkspace", "cannot write %1: %2")
+                            .arg(quoted(filePath), systemError(error)));
     };
     // A file that its owner made read-only stays, as QSaveFile kept it, although the folder
     // would let a rename replace it.
@@ -343,7 +351,7 @@ bool dzWorkFolder::remove(const QString &name)
     if (!checkName(name))
         return false;
     // Nothing is under any name of a folder that is not there.
-    if (folderFor(QStringLiteral("remove"), name) < 0) {
+    if (folderFor(QCoreApplication::translate("dzWorkspace", "remove"), name) < 0) {
         if (m_open->error != ENOENT)
             return false;
         m_error.clear();
@@ -353,8 +361,8 @@ bool dzWorkFolder::remove(const QString &name)
         return false;
     // Removing a name never follows it: a link put there since would go, not what it names.
     if (::unlinkat(m_open->fd, QFile::encodeName(name).constData(), 0) != 0 && errno != ENOENT)
-        return fail(
-                QStringLiteral("cannot remove %1: %2").arg(quoted(path(name)), systemError(errno)));
+        return fail(QCoreApplication::translate("dzWorkspace", "cannot remove %1: %2")
+                            .arg(quoted(path(name)), systemError(errno)));
     return true;
 }
 
@@ -366,12 +374,14 @@ bool dzWorkFolder::isTemporaryName(const QString &name)
 int dzWorkFolder::removeStaleTemporaryFiles()
 {
     m_error.clear();
-    const int folder = folderFor(QStringLiteral("clean up"), QStringLiteral("."));
+    const int folder =
+            folderFor(QCoreApplication::translate("dzWorkspace", "clean up"), QStringLiteral("."));
     if (folder < 0)
         return 0;
     const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listed < 0) {
-        fail(QStringLiteral("cannot list %1: %2").arg(quoted(m_folder), systemError(errno)));
+        fail(QCoreApplication::translate("dzWorkspace", "cannot list %1: %2")
+                     .arg(quoted(m_folder), systemError(errno)));
         return 0;
     }
     DIR *entries = ::fdopendir(listed);

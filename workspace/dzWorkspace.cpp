@@ -84,7 +84,8 @@ dzWorkspace::~dzWorkspace()
     for (const QString &name : going) {
         m_local->stop(name, nullptr);
         m_processes[name].state = dzRunner::Cancelled;
-        m_processes[name].reason = QStringLiteral("stopped as the program ended");
+        m_processes[name].reason =
+                QCoreApplication::translate("dzWorkspace", "stopped as the program ended");
     }
     if (!going.isEmpty() || m_unsaved)
         save(true);
@@ -109,28 +110,31 @@ bool dzWorkspace::openObject(const QString &objectType, const QString &typedPath
     const QFileInfo file(resolvedPath(typedPath));
     const QString what = objectType + QLatin1Char(' ') + quoted(typedPath);
     if (!file.exists()) {
-        report(QStringLiteral("cannot open ") + what + QStringLiteral(": there is no such file"),
+        report(QCoreApplication::translate("dzWorkspace", "cannot open %1: there is no such file")
+                       .arg(what),
                Error);
         return false;
     }
     if (!file.isFile() || !file.isReadable()) {
-        report(QStringLiteral("cannot open ") + what
-                       + QStringLiteral(": it is not a readable file"),
+        report(QCoreApplication::translate("dzWorkspace",
+                                           "cannot open %1: it is not a readable file")
+                       .arg(what),
                Error);
         return false;
     }
     // The same file under another name (a link, ./, ..) is the same object.
     const QString key = objectType + QChar(0) + file.canonicalFilePath();
     if (m_openKeys.contains(key)) {
-        report(what + QStringLiteral(" is open already"), Error);
+        report(QCoreApplication::translate("dzWorkspace", "%1 is open already").arg(what), Error);
         return false;
     }
     m_objects.append({objectType, path, unitSystem});
     m_objectKeys.append(key);
     m_openKeys.insert(key);
-    report(QStringLiteral("opened ") + what
-                   + (unitSystem.isEmpty() ? QString()
-                                           : QStringLiteral(" in unit system ") + unitSystem),
+    report(unitSystem.isEmpty()
+                   ? QCoreApplication::translate("dzWorkspace", "opened %1").arg(what)
+                   : QCoreApplication::translate("dzWorkspace", "opened %1 in unit system %2")
+                             .arg(what, unitSystem),
            Information);
     return true;
 }
@@ -142,7 +146,8 @@ bool dzWorkspace::closeObject(const QString &objectType, const QString &typedPat
         if (m_objects.at(i).type == objectType && m_objects.at(i).path == path) {
             m_objects.remove(i);
             m_openKeys.remove(m_objectKeys.takeAt(i));
-            report(QStringLiteral("closed ") + objectType + QLatin1Char(' ') + quoted(typedPath),
+            report(QCoreApplication::translate("dzWorkspace", "closed %1 %2")
+                           .arg(objectType, quoted(typedPath)),
                    Information);
             return true;
         }
@@ -189,25 +194,46 @@ QString dzWorkspace::stateName(dzRunner::State state)
 
 namespace {
 
+// The state as a user reads it; stateName() is the one the session file keeps.
+QString shownState(dzRunner::State state)
+{
+    switch (state) {
+    case dzRunner::Written:
+        return QCoreApplication::translate("dzWorkspace", "written");
+    case dzRunner::Queued:
+        return QCoreApplication::translate("dzWorkspace", "queued");
+    case dzRunner::Running:
+        return QCoreApplication::translate("dzWorkspace", "running");
+    case dzRunner::Finished:
+        return QCoreApplication::translate("dzWorkspace", "finished");
+    case dzRunner::Failed:
+        return QCoreApplication::translate("dzWorkspace", "failed");
+    case dzRunner::Cancelled:
+        return QCoreApplication::translate("dzWorkspace", "cancelled");
+    }
+    return QString();
+}
+
 QString endOf(int exitCode, int signal)
 {
     if (signal != 0) {
         const char *name = ::strsignal(signal);
-        return QStringLiteral("killed by signal %1%2")
-                .arg(signal)
-                .arg(name ? QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(name)) : QString());
+        return name ? QCoreApplication::translate("dzWorkspace", "killed by signal %1 (%2)")
+                              .arg(signal)
+                              .arg(QString::fromLocal8Bit(name))
+                    : QCoreApplication::translate("dzWorkspace", "killed by signal %1").arg(signal);
     }
-    return QStringLiteral("exit status %1").arg(exitCode);
+    return QCoreApplication::translate("dzWorkspace", "exit status %1").arg(exitCode);
 }
 
 } // namespace
 
 QString dzWorkspace::describe(const Process &process)
 {
-    QString text = stateName(process.state);
+    QString text = shownState(process.state);
     QStringList details;
     if (!process.jobId.isEmpty())
-        details.append(QStringLiteral("job ") + process.jobId);
+        details.append(QCoreApplication::translate("dzWorkspace", "job %1").arg(process.jobId));
     if (process.state == dzRunner::Running && process.progress >= 0)
         details.append(QString::number(process.progress) + QLatin1Char('%'));
     if (process.state == dzRunner::Failed)
@@ -293,9 +319,11 @@ void dzWorkspace::runOutput(const QString &name, const QByteArray &line, bool er
     // Whoever shows the lines keeps them; a run that floods its output shows the first ones.
     int &shown = m_shownLines[name];
     if (shown < s_shownLines)
-        report(name + QStringLiteral(": ") + text, errorStream ? Warning : Information);
+        report(QCoreApplication::translate("dzWorkspace", "%1: %2").arg(name, text),
+               errorStream ? Warning : Information);
     else if (shown == s_shownLines)
-        report(QStringLiteral("process %1 has printed %2 lines; the rest is only in %3")
+        report(QCoreApplication::translate(
+                       "dzWorkspace", "process %1 has printed %2 lines; the rest is only in %3")
                        .arg(quoted(name))
                        .arg(s_shownLines)
                        .arg(quoted(filePath(name + QStringLiteral(".log")))),
@@ -441,7 +469,8 @@ QStringList dzWorkspace::solverCommand(const QString &name, QString *error) cons
     if (line.trimmed().isEmpty()) {
         words = QStringList {dzRunSettings::defaultSolver(), QStringLiteral("{input}")};
     } else if (!dzRunSettings::splitCommand(line, &words) || words.isEmpty()) {
-        *error = QStringLiteral("the solver line %1 is not a command").arg(quoted(line));
+        *error = QCoreApplication::translate("dzWorkspace", "the solver line %1 is not a command")
+                         .arg(quoted(line));
         return QStringList();
     } else if (words.first() == QLatin1String("dzsolver")) {
         // The project's own solver, wherever it is installed.
@@ -502,7 +531,9 @@ bool dzWorkspace::writeInput(const QString &name, InputSnapshot *snapshot)
     if (!process.files.contains(path))
         process.files.append(path);
     m_written.insert(path, content);
-    report(QStringLiteral("wrote %1 with %2 object(s)").arg(quoted(path)).arg(m_objects.size()),
+    report(QCoreApplication::translate("dzWorkspace", "wrote %1 with %n object(s)", nullptr,
+                                       m_objects.size())
+                   .arg(quoted(path)),
            Information);
     return true;
 }
@@ -512,8 +543,9 @@ bool dzWorkspace::writeInputFile(const QString &name, InputSnapshot *snapshot)
     SaveBatch batch(this);
     const auto it = m_processes.constFind(name);
     if (it != m_processes.constEnd() && it->isActive()) {
-        report(QStringLiteral("process %1 is running; wait for it or clean it up before writing "
-                              "its input again")
+        report(QCoreApplication::translate("dzWorkspace",
+                                           "process %1 is running; wait for it or clean it up "
+                                           "before writing its input again")
                        .arg(quoted(name)),
                Error);
         return false;
@@ -543,14 +575,16 @@ bool dzWorkspace::removeInputFile(const QString &name, const InputSnapshot &snap
             return false;
         }
         m_written.insert(path, *snapshot.previous);
-        report(QStringLiteral("restored %1").arg(quoted(path)), Information);
+        report(QCoreApplication::translate("dzWorkspace", "restored %1").arg(quoted(path)),
+               Information);
     } else if (!folder.remove(fileName)) {
         // The file is still there, so it stays the process's until it is gone.
         report(folder.errorText(), Error);
         done = false;
     } else {
         m_written.remove(path);
-        report(QStringLiteral("removed %1").arg(quoted(path)), Information);
+        report(QCoreApplication::translate("dzWorkspace", "removed %1").arg(quoted(path)),
+               Information);
     }
     if (done && it != m_processes.end()) {
         // What the undo restored or kept is the process's only if it was before.
@@ -570,11 +604,15 @@ bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
     *snapshot = StartSnapshot();
     auto it = m_processes.find(name);
     if (it != m_processes.end() && it->isActive()) {
-        report(QStringLiteral("process %1 is running already").arg(quoted(name)), Error);
+        report(QCoreApplication::translate("dzWorkspace", "process %1 is running already")
+                       .arg(quoted(name)),
+               Error);
         return false;
     }
     if (it != m_processes.end() && it->hasEnded()) {
-        report(QStringLiteral("process %1 has ended (%2); clean it up before starting it again")
+        report(QCoreApplication::translate(
+                       "dzWorkspace",
+                       "process %1 has ended (%2); clean it up before starting it again")
                        .arg(quoted(name), describe(*it)),
                Error);
         return false;
@@ -582,7 +620,9 @@ bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
     QString problem;
     const QStringList command = solverCommand(name, &problem);
     if (command.isEmpty()) {
-        report(QStringLiteral("cannot start process %1: %2").arg(quoted(name), problem), Error);
+        report(QCoreApplication::translate("dzWorkspace", "cannot start process %1: %2")
+                       .arg(quoted(name), problem),
+               Error);
         return false;
     }
     dzWorkFolder folder(m_workdir.path());
@@ -635,7 +675,9 @@ bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
     it->signal = 0;
     it->state = dzRunner::Queued;
     if (!runner(scheduler)->start(name, command, logName, &problem)) {
-        report(QStringLiteral("cannot start process %1: %2").arg(quoted(name), problem), Error);
+        report(QCoreApplication::translate("dzWorkspace", "cannot start process %1: %2")
+                       .arg(quoted(name), problem),
+               Error);
         it = m_processes.find(name);
         it->state = dzRunner::Written;
         takeBackStart(name, *snapshot, false);
@@ -650,7 +692,7 @@ bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
     QString program = QFileInfo(command.first()).fileName();
     if (program == QLatin1String("dzsolver" DZ_NAME_SUFFIX))
         program = QStringLiteral("dzsolver");
-    report(QStringLiteral("started process %1 (%2): %3")
+    report(QCoreApplication::translate("dzWorkspace", "started process %1 (%2): %3")
                    .arg(quoted(name), describe(started), program),
            Information);
     return true;
@@ -669,7 +711,7 @@ bool dzWorkspace::createLog(const QString &logName)
     const int fd =
             ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        report(QStringLiteral("cannot write %1: %2")
+        report(QCoreApplication::translate("dzWorkspace", "cannot write %1: %2")
                        .arg(quoted(folder.path(logName)),
                             QString::fromLocal8Bit(std::strerror(errno))),
                Error);
@@ -688,12 +730,15 @@ bool dzWorkspace::stopRun(const QString &name)
     QString problem;
     const bool active = it->isActive();
     if (!owner->stop(name, &problem)) {
-        report(QStringLiteral("cannot stop process %1: %2").arg(quoted(name), problem), Error);
+        report(QCoreApplication::translate("dzWorkspace", "cannot stop process %1: %2")
+                       .arg(quoted(name), problem),
+               Error);
         return false;
     }
     runChanged(name);
     if (active && m_processes.value(name).state == dzRunner::Cancelled)
-        report(QStringLiteral("stopped process %1").arg(quoted(name)), Information);
+        report(QCoreApplication::translate("dzWorkspace", "stopped process %1").arg(quoted(name)),
+               Information);
     return true;
 }
 
@@ -759,7 +804,9 @@ bool dzWorkspace::takeBackStart(const QString &name, const StartSnapshot &snapsh
         && left->files.isEmpty())
         m_processes.erase(left);
     if (undo)
-        report(QStringLiteral("took back the start of process %1").arg(quoted(name)), Information);
+        report(QCoreApplication::translate("dzWorkspace", "took back the start of process %1")
+                       .arg(quoted(name)),
+               Information);
     save();
     changed();
     return true;
@@ -769,14 +816,18 @@ bool dzWorkspace::reportEnd(const QString &name)
 {
     const Process &process = m_processes[name];
     if (process.state == dzRunner::Finished) {
-        report(QStringLiteral("process %1 has finished").arg(quoted(name)), Information);
+        report(QCoreApplication::translate("dzWorkspace", "process %1 has finished")
+                       .arg(quoted(name)),
+               Information);
         return true;
     }
     if (process.state == dzRunner::Cancelled) {
-        report(QStringLiteral("process %1 was cancelled").arg(quoted(name)), Error);
+        report(QCoreApplication::translate("dzWorkspace", "process %1 was cancelled")
+                       .arg(quoted(name)),
+               Error);
         return false;
     }
-    report(QStringLiteral("process %1 failed: %2; its output is in %3")
+    report(QCoreApplication::translate("dzWorkspace", "process %1 failed: %2; its output is in %3")
                    .arg(quoted(name),
                         process.reason.isEmpty() ? endOf(process.exitCode, process.signal)
                                                  : process.reason,
@@ -789,11 +840,15 @@ bool dzWorkspace::waitForProcess(const QString &name)
 {
     auto it = m_processes.find(name);
     if (it == m_processes.end()) {
-        report(QStringLiteral("there is no process %1; start it first").arg(quoted(name)), Error);
+        report(QCoreApplication::translate("dzWorkspace", "there is no process %1; start it first")
+                       .arg(quoted(name)),
+               Error);
         return false;
     }
     if (it->state == dzRunner::Written) {
-        report(QStringLiteral("process %1 has not been started; start it first").arg(quoted(name)),
+        report(QCoreApplication::translate("dzWorkspace",
+                                           "process %1 has not been started; start it first")
+                       .arg(quoted(name)),
                Error);
         return false;
     }
@@ -841,8 +896,8 @@ bool dzWorkspace::waitForProcess(const QString &name)
             // Without progress lines, the time it has run shows that it is going.
             if (now->progress < 0 && elapsed.elapsed() - lastNote >= 10000) {
                 lastNote = elapsed.elapsed();
-                report(QStringLiteral("process %1 is %2 for %3 s")
-                               .arg(quoted(name), stateName(now->state))
+                report(QCoreApplication::translate("dzWorkspace", "process %1 is %2 for %3 s")
+                               .arg(quoted(name), shownState(now->state))
                                .arg(lastNote / 1000),
                        Information);
             }
@@ -852,7 +907,8 @@ bool dzWorkspace::waitForProcess(const QString &name)
         m_waitLoop = nullptr;
         m_waitingFor.clear();
         if (interrupted) {
-            report(QStringLiteral("waiting for process %1 was interrupted; it goes on")
+            report(QCoreApplication::translate("dzWorkspace",
+                                               "waiting for process %1 was interrupted; it goes on")
                            .arg(quoted(name)),
                    Error);
             return false;
@@ -881,7 +937,9 @@ bool dzWorkspace::changedOutside(const QString &path)
     if (folder.entry(fileName) == dzWorkFolder::Missing
         || (folder.read(fileName, &now) && now == *written))
         return false;
-    report(QStringLiteral("%1 was changed outside since it was written; it is kept as it is")
+    report(QCoreApplication::translate(
+                   "dzWorkspace",
+                   "%1 was changed outside since it was written; it is kept as it is")
                    .arg(quoted(path)),
            Warning);
     return true;
@@ -892,7 +950,9 @@ bool dzWorkspace::cleanupProcess(const QString &name, ProcessSnapshot *snapshot)
     SaveBatch batch(this);
     auto it = m_processes.find(name);
     if (it == m_processes.end()) {
-        report(QStringLiteral("there is no process %1 to clean up").arg(quoted(name)), Error);
+        report(QCoreApplication::translate("dzWorkspace", "there is no process %1 to clean up")
+                       .arg(quoted(name)),
+               Error);
         return false;
     }
     if (!stopRun(name))
@@ -930,9 +990,9 @@ bool dzWorkspace::cleanupProcess(const QString &name, ProcessSnapshot *snapshot)
     m_processes.remove(name);
     m_before.remove(name);
     m_startedAt.remove(name);
-    report(QStringLiteral("cleaned up process %1 (%2 file(s) removed)")
-                   .arg(quoted(name))
-                   .arg(snapshot->fileContents.size()),
+    report(QCoreApplication::translate("dzWorkspace", "cleaned up process %1 (%n file(s) removed)",
+                                       nullptr, snapshot->fileContents.size())
+                   .arg(quoted(name)),
            Information);
     save();
     changed();
@@ -948,7 +1008,8 @@ bool dzWorkspace::restoreProcess(const QString &name, const ProcessSnapshot &sna
     for (auto it = snapshot.fileContents.cbegin(); it != snapshot.fileContents.cend(); ++it) {
         const QString fileName = QFileInfo(it.key()).fileName();
         if (folder.entry(fileName) != dzWorkFolder::Missing) {
-            report(QStringLiteral("%1 has appeared since the clean-up; it is left alone")
+            report(QCoreApplication::translate(
+                           "dzWorkspace", "%1 has appeared since the clean-up; it is left alone")
                            .arg(quoted(it.key())),
                    Error);
             return false;
@@ -970,9 +1031,9 @@ bool dzWorkspace::restoreProcess(const QString &name, const ProcessSnapshot &sna
     if (process.isActive())
         process.state = dzRunner::Cancelled;
     m_processes.insert(name, process);
-    report(QStringLiteral("restored process %1 and %2 file(s)")
-                   .arg(quoted(name))
-                   .arg(snapshot.fileContents.size()),
+    report(QCoreApplication::translate("dzWorkspace", "restored process %1 and %n file(s)", nullptr,
+                                       snapshot.fileContents.size())
+                   .arg(quoted(name)),
            Information);
     save();
     changed();
@@ -988,12 +1049,14 @@ void dzWorkspace::stopLocalRuns()
 {
     SaveBatch batch(this);
     for (const QString &name : activeLocalRuns()) {
-        report(QStringLiteral("process %1 was still running; it is stopped").arg(quoted(name)),
+        report(QCoreApplication::translate("dzWorkspace",
+                                           "process %1 was still running; it is stopped")
+                       .arg(quoted(name)),
                Warning);
         stopRun(name);
         const auto it = m_processes.find(name);
         if (it != m_processes.end() && it->state == dzRunner::Cancelled) {
-            it->reason = QStringLiteral("stopped as the program ended");
+            it->reason = QCoreApplication::translate("dzWorkspace", "stopped as the program ended");
             save();
         }
     }
@@ -1095,7 +1158,9 @@ void dzWorkspace::save(bool now)
     if (!folder.write(name, list)) {
         // Said once: the session goes on, only a later one will not know these runs.
         m_saving = false;
-        report(folder.errorText() + QStringLiteral("; the processes are not saved"), Warning);
+        report(QCoreApplication::translate("dzWorkspace", "%1; the processes are not saved")
+                       .arg(folder.errorText()),
+               Warning);
     }
 }
 
@@ -1114,7 +1179,8 @@ bool dzWorkspace::restoreSession()
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(content, &parseError);
     if (!document.isArray()) {
-        report(QStringLiteral("%1 is not a list of processes (%2); it is left alone")
+        report(QCoreApplication::translate("dzWorkspace",
+                                           "%1 is not a list of processes (%2); it is left alone")
                        .arg(quoted(folder.path(name)), parseError.errorString()),
                Error);
         m_saving = false;
@@ -1150,7 +1216,8 @@ bool dzWorkspace::restoreSession()
         const bool slurm = process.scheduler == QLatin1String("slurm");
         if (process.isActive() && !slurm) {
             process.state = dzRunner::Cancelled;
-            process.reason = QStringLiteral("the program that ran it has ended");
+            process.reason =
+                    QCoreApplication::translate("dzWorkspace", "the program that ran it has ended");
         }
         m_processes.insert(processNameText, process);
         if (process.isActive() && entry.contains(QStringLiteral("before"))) {
@@ -1170,14 +1237,15 @@ bool dzWorkspace::restoreSession()
                                  processNameText + QStringLiteral(".log"))) {
                 m_processes[processNameText].state = dzRunner::Failed;
                 m_processes[processNameText].reason =
-                        QStringLiteral("job %1 cannot be watched").arg(process.jobId);
+                        QCoreApplication::translate("dzWorkspace", "job %1 cannot be watched")
+                                .arg(process.jobId);
             }
         }
         ++count;
     }
     if (count > 0)
-        report(QStringLiteral("%1 process(es) of an earlier session in %2")
-                       .arg(count)
+        report(QCoreApplication::translate(
+                       "dzWorkspace", "%n process(es) of an earlier session in %1", nullptr, count)
                        .arg(quoted(m_workdir.path())),
                Information);
     updateRuns(true);

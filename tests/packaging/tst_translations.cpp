@@ -4,8 +4,10 @@
 
 #include "dzStudioWindow.h"
 #include "dzTranslations.h"
+#include "dzWorkspace.h"
 
 #include <dzCommandLine.h>
+#include <dzCommandProcessor.h>
 #include <dzHelpDialog.h>
 #include <dzHistoryModel.h>
 #include <dzMessageLog.h>
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void initTestCase();
     void vocabulary_data();
     void vocabulary();
+    void workspaceMessages();
     void studioWindow();
 
 private:
@@ -79,6 +82,60 @@ void tst_Translations::vocabulary()
     const QString text = info(e_CommandType(kind));
     QCOMPARE(text, german);
     QCOMPARE(text.isNull(), german.isNull());
+}
+
+namespace {
+
+class dzMessageRecorder : public dzObserverAble
+{
+public:
+    void receiveMessage(QString text, e_MessageType) override { messages.append(text); }
+    void receiveProgress(double) override { }
+    QStringList messages;
+};
+
+} // namespace
+
+// The workspace's own messages: a template that German reorders, and the singular and the
+// plural of a count.
+void tst_Translations::workspaceMessages()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const char *name : {"a.prj", "b.stp"}) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    dzCommandProcessor processor;
+    dzMessageRecorder recorder;
+    processor.registerObserver(&recorder);
+    {
+        dzWorkspace workspace(folder.path(), &processor);
+        QVERIFY(!workspace.openObject(QStringLiteral("project"),
+                                      folder.filePath(QStringLiteral("c.prj")), QString()));
+        QVERIFY(workspace.openObject(QStringLiteral("project"),
+                                     folder.filePath(QStringLiteral("a.prj")), QString()));
+        dzWorkspace::InputSnapshot first;
+        QVERIFY(workspace.writeInputFile(QStringLiteral("eins"), &first));
+        QVERIFY(workspace.openObject(QStringLiteral("geometry"),
+                                     folder.filePath(QStringLiteral("b.stp")),
+                                     QStringLiteral("(2,3)")));
+        dzWorkspace::InputSnapshot second;
+        QVERIFY(workspace.writeInputFile(QStringLiteral("zwei"), &second));
+    }
+    processor.removeObserver(&recorder);
+    const QString quotedFolder = QLatin1Char('"') + folder.path();
+    QCOMPARE(
+            recorder.messages,
+            QStringList({QStringLiteral("project %1/c.prj\" kann nicht geöffnet werden: diese "
+                                        "Datei gibt es nicht")
+                                 .arg(quotedFolder),
+                         QStringLiteral("project %1/a.prj\" geöffnet").arg(quotedFolder),
+                         QStringLiteral("%1/eins.inp\" mit 1 Objekt geschrieben").arg(quotedFolder),
+                         QStringLiteral("geometry %1/b.stp\" im Einheitensystem (2,3) geöffnet")
+                                 .arg(quotedFolder),
+                         QStringLiteral("%1/zwei.inp\" mit 2 Objekten geschrieben")
+                                 .arg(quotedFolder)}));
 }
 
 void tst_Translations::studioWindow()
