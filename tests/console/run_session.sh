@@ -24,7 +24,8 @@ printf 'solid\n' >"my dir/a b.stp"
 printf 'solid\n' >part.stp
 printf '0 0 0\n' >path.traj
 printf 'E 210e9\n' >steel.mat
-printf 'solver=sh -c "exec sleep 600" {name}\n' | tee dz.conf >out/dz.conf
+# Runs at once as many as the sessions start, however few cores the machine has.
+printf 'solver=sh -c "exec sleep 600" {name}\njobs=16\n' | tee dz.conf >out/dz.conf
 
 header() { sed -n "s/^# $1: //p" "$session"; }
 args=$(header args)

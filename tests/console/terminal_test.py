@@ -22,7 +22,7 @@ with open(os.path.join(work, "part.stp"), "w") as f:
 def solver(line):
     """The solver that the next session runs, through the working folder's dz.conf."""
     with open(os.path.join(work, "dz.conf"), "w") as f:
-        f.write("solver=%s\n" % line)
+        f.write("solver=%s\njobs=16\n" % line)
 
 
 # Progress lines a second apart, so that the bar is seen moving while wait runs.

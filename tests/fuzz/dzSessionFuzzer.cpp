@@ -149,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // A solver that ends at once, so that each input stays quick however many runs it starts.
         dzRunSettings settings;
         settings.solver = QStringLiteral("true");
+        settings.jobs = 16;
         session.setRunSettings(settings);
         bool groupOpen = false;
         std::size_t at = 0;

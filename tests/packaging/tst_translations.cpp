@@ -150,6 +150,7 @@ void tst_Translations::studioWindow()
     dzStudioWindow window(QStringLiteral("laeufe"));
     dzRunSettings settings;
     settings.solver = QStringLiteral("dzsolver --size 8");
+    settings.jobs = 16;
     window.setRunSettings(settings);
     window.resize(1100, 680);
     window.show();

@@ -95,6 +95,7 @@ struct dzFixture
         dzRunSettings settings;
         settings.solver = QStringLiteral("sh -c 'for p in 0 10 20 30 40 50 60 70 80 90 100; do "
                                          "echo \"progress: $p%\"; sleep 0.02; done' {name}");
+        settings.jobs = 16; // as many at once as a test starts, however few cores there are
         workspace.setRunSettings(settings);
         dzCommandSet::install(&parser, &workspace, &program);
         parser.prependCommandConverter(new dzStuckConverter);

@@ -76,6 +76,7 @@ dzRunSettings quietSolver()
 {
     dzRunSettings settings;
     settings.solver = QStringLiteral("sh -c \"exec sleep 600\" {name}");
+    settings.jobs = 16; // as many at once as a test starts, however few cores there are
     return settings;
 }
 
@@ -84,6 +85,7 @@ dzRunSettings quickSolver()
 {
     dzRunSettings settings;
     settings.solver = QStringLiteral("dzsolver --size 8");
+    settings.jobs = 16;
     return settings;
 }
 
@@ -782,6 +784,7 @@ void tst_Studio::pictures()
     dzStudioWindow window(QStringLiteral("runs"));
     dzRunSettings settings;
     settings.solver = QStringLiteral("dzsolver --size 20");
+    settings.jobs = 16;
     window.setRunSettings(settings);
     // At the size a user first sees, in the fonts the window chooses (a fixed-pitch log).
     window.show();
