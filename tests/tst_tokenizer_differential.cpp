@@ -98,18 +98,23 @@ private:
     std::mt19937 m_engine;
 };
 
-QString show(const QString &line, const dzTest::Tokenized &fastOutcome,
-             const dzTest::Tokenized &referenceOutcome)
+// Empty when the parser tokenizes line as the literal definition over descriptions does;
+// otherwise both outcomes, for a failure message.
+template<typename Parser>
+QString mismatch(Parser &parser, const QList<dzToken> &descriptions,
+                 const QString &line)
 {
-    QString text = QStringLiteral("line «%1» (%2)\n  fast:      %3 [%4]\n  reference: %5 [%6]")
-                           .arg(line,
-                                QString::fromLatin1(
-                                        QByteArray(reinterpret_cast<const char *>(line.utf16()),
-                                                   line.size() * 2)
-                                                .toHex()),
-                                dzTest::describe(fastOutcome.tokens), fastOutcome.status,
-                                dzTest::describe(referenceOutcome.tokens), referenceOutcome.status);
-    return text;
+    const dzTest::Tokenized fast = dzTest::tokenizeWith(parser, line);
+    const dzTest::Tokenized reference = dzTest::tokenizeByReference(descriptions, line);
+    if (dzTest::sameResult(fast, reference))
+        return QString();
+    return QStringLiteral("line «%1» (%2)\n  fast:      %3 [%4]\n  reference: %5 [%6]")
+            .arg(line,
+                 QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(line.utf16()),
+                                                line.size() * 2)
+                                             .toHex()),
+                 dzTest::describe(fast.tokens), fast.status, dzTest::describe(reference.tokens),
+                 reference.status);
 }
 
 } // namespace
@@ -136,10 +141,8 @@ static void compareMany(dzCommandParser &parser, Generator &generator, int lines
         const QString line = generator.line(maxLength);
         if (!isMine(i))
             continue;
-        const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
-        const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
-        if (!dzTest::sameResult(f, r))
-            QFAIL(qPrintable(show(line, f, r)));
+        const QString wrong = mismatch(parser, descriptions, line);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 }
 
@@ -185,13 +188,12 @@ void tst_TokenizerDifferential::randomPatterns()
             const QString line = generator.line(16);
             if (!isMine(set))
                 continue;
-            const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
-            const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
-            if (!dzTest::sameResult(f, r)) {
+            const QString wrong = mismatch(parser, descriptions, line);
+            if (!wrong.isEmpty()) {
                 QStringList patterns;
                 for (const dzToken &d : descriptions)
                     patterns << d.regexp.pattern();
-                QFAIL(qPrintable(show(line, f, r) + QStringLiteral("\n  patterns: ")
+                QFAIL(qPrintable(wrong + QStringLiteral("\n  patterns: ")
                                  + patterns.join(QStringLiteral("  ~  "))));
             }
         }
@@ -223,10 +225,8 @@ void tst_TokenizerDifferential::standardPatternsWithOtherSettings()
             const QString line = generator.line(16);
             if (!isMine(i))
                 continue;
-            const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
-            const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
-            if (!dzTest::sameResult(f, r))
-                QFAIL(qPrintable(show(line, f, r)));
+            const QString wrong = mismatch(parser, descriptions, line);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         }
     }
 }
@@ -286,10 +286,8 @@ void tst_TokenizerDifferential::customDescriptionsOnLongLines()
         }
         if (!isMine(i))
             continue;
-        const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
-        const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
-        if (!dzTest::sameResult(f, r))
-            QFAIL(qPrintable(show(line, f, r)));
+        const QString wrong = mismatch(parser, descriptions, line);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 }
 
@@ -326,10 +324,8 @@ void tst_TokenizerDifferential::otherSettingsOnLongLines()
         while (line.size() < 300)
             line += QString::fromUtf8(
                     pieces[generator.number(int(sizeof(pieces) / sizeof(*pieces)))]);
-        const dzTest::Tokenized f = dzTest::tokenizeWith(parser, line);
-        const dzTest::Tokenized r = dzTest::tokenizeByReference(descriptions, line);
-        if (!dzTest::sameResult(f, r))
-            QFAIL(qPrintable(show(line, f, r)));
+        const QString wrong = mismatch(parser, descriptions, line);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 }
 
