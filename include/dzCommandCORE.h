@@ -16,9 +16,9 @@
 #include "dzVocabulary.h"
 
 #include "dzCommandParserTemplate.h"
+#include "dzCompletionSource.h"
 #include "dzToken.h"
 #include "dzTokenConverter.h"
-#include "dzCompletionSource.h"
 
 #include "dzComMessage.h"
 #include "dzCommandAble.h"

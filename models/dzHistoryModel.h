@@ -92,10 +92,7 @@ public:
     /// The value of the property of the same name.
     QString undoText() const { return m_index > 0 ? m_texts.at(m_index - 1) : QString(); }
     /// The value of the property of the same name.
-    QString redoText() const
-    {
-        return m_index < m_texts.size() ? m_texts.at(m_index) : QString();
-    }
+    QString redoText() const { return m_index < m_texts.size() ? m_texts.at(m_index) : QString(); }
     /// The value of the property of the same name.
     int index() const { return m_index; }
     /// The value of the property of the same name.

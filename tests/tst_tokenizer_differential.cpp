@@ -101,8 +101,7 @@ private:
 // Empty when the parser tokenizes line as the literal definition over descriptions does;
 // otherwise both outcomes, for a failure message.
 template<typename Parser>
-QString mismatch(Parser &parser, const QList<dzToken> &descriptions,
-                 const QString &line)
+QString mismatch(Parser &parser, const QList<dzToken> &descriptions, const QString &line)
 {
     const dzTest::Tokenized fast = dzTest::tokenizeWith(parser, line);
     const dzTest::Tokenized reference = dzTest::tokenizeByReference(descriptions, line);
@@ -110,9 +109,9 @@ QString mismatch(Parser &parser, const QList<dzToken> &descriptions,
         return QString();
     return QStringLiteral("line «%1» (%2)\n  fast:      %3 [%4]\n  reference: %5 [%6]")
             .arg(line,
-                 QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(line.utf16()),
-                                                line.size() * 2)
-                                             .toHex()),
+                 QString::fromLatin1(
+                         QByteArray(reinterpret_cast<const char *>(line.utf16()), line.size() * 2)
+                                 .toHex()),
                  dzTest::describe(fast.tokens), fast.status, dzTest::describe(reference.tokens),
                  reference.status);
 }

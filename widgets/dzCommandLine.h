@@ -24,9 +24,10 @@ namespace dzWidgets {
 /// Up and Down walk the lines entered before, and after a syntax error the part of the line from
 /// the error marker on is underlined. Ctrl+R searches back through the entered lines for one that
 /// holds the text typed, and again for an older one. While the line is empty, the Undo and Redo
-/// keys are left to the window's actions (see dzUndoActions). It does not own the parser or the processor. The
-/// processor may be destroyed first, which leaves the line without one; the parser must outlive
-/// the line or be taken away with setParser(nullptr). Without either the line is disabled.
+/// keys are left to the window's actions (see dzUndoActions). It does not own the parser or the
+/// processor. The processor may be destroyed first, which leaves the line without one; the parser
+/// must outlive the line or be taken away with setParser(nullptr). Without either the line is
+/// disabled.
 class DZCOMMANDWIDGETS_EXPORT dzCommandLine : public QLineEdit
 {
     Q_OBJECT

@@ -4,15 +4,12 @@
 /// The command side of the library: the vocabulary of command, token and message kinds, the
 /// commands, the processor with its undo history, the publisher and the observer interfaces, and
 /// the standard command parser.
-namespace dzCommand {
-}
+namespace dzCommand { }
 
 /// The generic parsing machinery: the token record, the parser template over a token-kind
 /// enumeration and the converter interface that an application implements per command kind.
-namespace dzParser {
-}
+namespace dzParser { }
 
 /// The Qt Widgets around a command line (library dzCommandWidgets): command line, unit-system
 /// picker, message log, progress, undo actions, history view and help dialog.
-namespace dzWidgets {
-}
+namespace dzWidgets { }
