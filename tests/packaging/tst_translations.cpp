@@ -174,11 +174,14 @@ void tst_Translations::studioWindow()
     const QAbstractItemModel *history = window.historyView()->historyModel();
     QCOMPARE(history->index(0, 0).data().toString(), QStringLiteral("(Anfang)"));
 
-    for (const char *line : {"open geometry modelle/halter.stp (3,2)", "start lauf-1",
+    // Relative paths are taken from the working folder.
+    for (const char *line : {"open geometry ../modelle/halter.stp (3,2)", "start lauf-1",
                              "wait lauf-1", "writeinput lauf-1"}) {
         QTest::keyClicks(window.commandLine(), QLatin1String(line));
         QTest::keyClick(window.commandLine(), Qt::Key_Return);
     }
+    QCOMPARE(history->index(1, 0).data().toString(),
+             QStringLiteral("open geometry ../modelle/halter.stp (3,2)"));
     QCOMPARE(window.undoActions()->undoAction()->text(),
              QStringLiteral("&Rückgängig writeinput lauf-1"));
     window.undoActions()->undoAction()->trigger();
