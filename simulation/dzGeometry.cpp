@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -15,9 +16,44 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace {
 
 const int kGmshTimeoutMs = 120 * 1000;
+
+// What gmsh said of a file, kept while the file is the same one with the same content: an undo
+// and redo of an open, a project opened again or a second session read it once, not each time
+// (a gmsh run is some tenths of a second). The key holds everything a change of the file changes.
+QByteArray cacheKey(const QString &path, int system, const QString &gmshProgram)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QByteArray();
+    return QFile::encodeName(path) + '\0' + QByteArray::number(system) + '\0'
+            + gmshProgram.toUtf8() + '\0'
+            + QByteArray::number(qulonglong(st.st_dev)) + ':'
+            + QByteArray::number(qulonglong(st.st_ino)) + ':'
+            + QByteArray::number(qlonglong(st.st_size)) + ':'
+            + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.'
+            + QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + ':'
+            + QByteArray::number(qlonglong(st.st_ctim.tv_sec)) + '.'
+            + QByteArray::number(qlonglong(st.st_ctim.tv_nsec));
+}
+
+struct dzGeometryCache
+{
+    QMutex mutex;
+    QHash<QByteArray, dzGeometry> entries;
+};
+
+dzGeometryCache &geometryCache()
+{
+    static dzGeometryCache cache;
+    return cache;
+}
+
+const int kCachedGeometries = 32;
 // OpenCASCADE widens every box it gives by its confusion tolerance, in the target unit.
 const double kPadding = 1e-7;
 
@@ -131,6 +167,15 @@ std::optional<dzGeometry> dzGeometry::read(const QString &path, const QString &u
     if (!info.isFile() || !info.isReadable()) {
         *error = QStringLiteral("%1: cannot be read").arg(path);
         return std::nullopt;
+    }
+
+    const QByteArray key = cacheKey(info.absoluteFilePath(), system, gmshProgram);
+    dzGeometryCache &cache = geometryCache();
+    if (!key.isEmpty()) {
+        QMutexLocker lock(&cache.mutex);
+        const auto cached = cache.entries.constFind(key);
+        if (cached != cache.entries.constEnd())
+            return *cached;
     }
 
     dzGeometry geometry;
@@ -281,6 +326,12 @@ std::optional<dzGeometry> dzGeometry::read(const QString &path, const QString &u
                              .arg(roots.size());
             return std::nullopt;
         }
+    }
+    if (!key.isEmpty()) {
+        QMutexLocker lock(&cache.mutex);
+        if (cache.entries.size() >= kCachedGeometries)
+            cache.entries.clear();
+        cache.entries.insert(key, geometry);
     }
     return geometry;
 }

@@ -2,10 +2,8 @@
 // SPDX-License-Identifier: MIT
 // dzsolver: runs a CalculiX job for dzCommandCORE's programs. On NAME.inp in the working folder it
 // meshes NAME.geo with gmsh (when there is one), solves with ccx, prints "progress: N%" as it
-// goes and ends with a "summary: " line; see dzRunDriver. An object list, which the programs'
-// writeinput writes until it writes decks, is solved as before (see dzObjectListSolver).
+// goes and ends with a "summary: " line; see dzRunDriver.
 
-#include "dzObjectListSolver.h"
 #include "dzRunDriver.h"
 
 #include <QCommandLineParser>
@@ -59,12 +57,6 @@ int main(int argc, char **argv)
             QStringLiteral("Threads for gmsh and ccx (default: the CPUs the run may use)."),
             QStringLiteral("n"));
     cli.addOption(threadsOption);
-    const QCommandLineOption sizeOption(QStringLiteral("size"),
-                                        QStringLiteral("For an object list: grid points along each "
-                                                       "side (default 600; the time grows as its "
-                                                       "cube)."),
-                                        QStringLiteral("n"), QStringLiteral("600"));
-    cli.addOption(sizeOption);
     cli.addPositionalArgument(QStringLiteral("input"),
                               QStringLiteral("The CalculiX deck NAME.inp."));
     if (!cli.parse(QCoreApplication::arguments())) {
@@ -89,15 +81,6 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString input = cli.positionalArguments().constFirst();
-    if (dzObjectListSolver::isObjectList(input)) {
-        bool ok = false;
-        const int n = cli.value(sizeOption).toInt(&ok);
-        if (!ok || n < 2 || n > 4000) {
-            std::fprintf(stderr, "dzsolver: --size takes a number from 2 to 4000\n");
-            return 2;
-        }
-        return dzObjectListSolver::run(input, n);
-    }
     struct sigaction action = {};
     action.sa_handler = requestStop;
     sigemptyset(&action.sa_mask);

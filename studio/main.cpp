@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QTemporaryDir>
@@ -27,9 +28,9 @@
 
 namespace {
 
-// A short session in a scratch folder: write an input file, undo and redo it, run the solver on
-// it and wait for it. Proves
-// that the program comes up and works on this display; the exit status says whether it did.
+// A short session in a scratch folder on the worked example: open it, write the job's input,
+// undo and redo that, run the solver on it and wait for it. Proves that the program comes up and
+// works on this display; the exit status says whether it did.
 int selfTest()
 {
     QTemporaryDir folder;
@@ -37,15 +38,18 @@ int selfTest()
         std::fprintf(stderr, "dzstudio: self-test: no scratch folder\n");
         return 1;
     }
+    QStringList failures;
+    const QDir model(QStringLiteral(":/dzstudio/plate"));
+    for (const QString &name : model.entryList(QDir::Files)) {
+        if (!QFile::copy(model.filePath(name), folder.filePath(name)))
+            failures.append(QStringLiteral("cannot copy the example's %1").arg(name));
+    }
     dzStudioWindow window(folder.path());
-    dzRunSettings settings;
-    settings.solver = QStringLiteral("dzsolver --size 20");
-    window.setRunSettings(settings);
+    window.setRunSettings(dzRunSettings());
     window.show();
     QCoreApplication::processEvents();
 
     const QString input = folder.filePath(QStringLiteral("p1.inp"));
-    QStringList failures;
     const auto run = [&](const QString &line) {
         window.commandLine()->setText(line);
         if (!window.commandLine()->runLine())
@@ -59,6 +63,7 @@ int selfTest()
                             .arg(present ? QStringLiteral("missing") : QStringLiteral("there"),
                                  QLatin1String(when)));
     };
+    run(QStringLiteral("open project plate.project"));
     run(QStringLiteral("writeinput p1"));
     expectFile(true, "after writeinput");
     window.undoActions()->undoAction()->trigger();
@@ -68,8 +73,8 @@ int selfTest()
     // A real run of the solver, waited for in the window.
     run(QStringLiteral("start p1"));
     run(QStringLiteral("wait p1"));
-    if (!QFileInfo::exists(folder.filePath(QStringLiteral("p1.out"))))
-        failures.append(QStringLiteral("the solver left no p1.out"));
+    if (!QFileInfo::exists(folder.filePath(QStringLiteral("p1.frd"))))
+        failures.append(QStringLiteral("the solver left no p1.frd"));
     // Nothing left to ask about, so that closing does not wait for an answer.
     window.processor().setClean();
     window.close();

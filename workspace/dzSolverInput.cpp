@@ -11,43 +11,17 @@ QString dzSolverInput::fileName(const QString &name)
     return name + QStringLiteral(".inp");
 }
 
-namespace {
-
-// A path between double quotes that no character of it can end: a backslash, a double quote and
-// every control character (a line feed above all) are written as escapes, which the solver reads
-// back.
-QByteArray quotedPath(const QString &path)
+QStringList dzSolverInput::inputFiles(const QString &name)
 {
-    QByteArray text = "\"";
-    for (const char c : path.toUtf8()) {
-        if (c == '\\' || c == '"') {
-            text += '\\';
-            text += c;
-        } else if (c == '\n') {
-            text += "\\n";
-        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            text += "\\x"
-                    + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
-        } else {
-            text += c;
-        }
-    }
-    return text + '"';
+    return {fileName(name), name + QStringLiteral(".geo")};
 }
 
-} // namespace
-
-QByteArray dzSolverInput::content(const QString &name, const QVector<dzObject> &objects)
+QStringList dzSolverInput::runFiles(const QString &name)
 {
-    QByteArray text =
-            "# solver input of process " + name.toUtf8() + "\nprocess " + name.toUtf8() + '\n';
-    for (const dzObject &object : objects) {
-        text += object.type.toUtf8() + ' ' + quotedPath(object.path);
-        if (!object.unitSystem.isEmpty())
-            text += ' ' + object.unitSystem.toUtf8();
-        text += '\n';
-    }
-    return text;
+    QStringList files;
+    for (const char *suffix : {".log", ".ccx.log", ".mesh.inp", ".frd", ".dat", ".sta", ".cvg"})
+        files.append(name + QLatin1String(suffix));
+    return files;
 }
 
 QStringList dzSolverInput::command(const QString &line, const QString &name, const QString &workdir,

@@ -11,6 +11,7 @@
 #include "dzWaitLoop.h"
 #include "dzWorkFolder.h"
 
+#include <dzDeckWriter.h>
 #include <dzPublisher.h>
 
 #include <QCommandLineOption>
@@ -425,36 +426,68 @@ void dzWorkspace::runChanged(const QString &name)
 
 bool dzWorkspace::writeInput(const QString &name, InputSnapshot *snapshot)
 {
-    dzWorkFolder folder(m_workdir.path());
-    const QString fileName = dzSolverInput::fileName(name);
-    const QString path = inputFilePath(name);
     *snapshot = InputSnapshot();
-    const auto it = m_processes.constFind(name);
-    snapshot->defined = it == m_processes.constEnd();
-    snapshot->owned = !snapshot->defined && it->files.contains(path);
-    if (folder.entry(fileName) != dzWorkFolder::Missing) {
-        // Kept, so that undo can put back what the file held before.
-        QByteArray old;
-        if (!folder.read(fileName, &old)) {
-            report(folder.errorText(), Error);
-            return false;
-        }
-        snapshot->previous = old;
-    }
-    const QByteArray content = dzSolverInput::content(name, m_objects.objects());
-    if (!folder.write(fileName, content)) {
-        report(folder.errorText(), Error);
+    QString problem;
+    const std::optional<dzDeck> deck = dzDeckWriter::write(m_model, name, &problem);
+    if (!deck) {
+        report(QCoreApplication::translate("dzWorkspace", "cannot write the input of process %1: %2")
+                       .arg(quoted(name), problem),
+               Error);
         return false;
     }
+    dzWorkFolder folder(m_workdir.path());
+    const QStringList names = dzSolverInput::inputFiles(name);
+    const QByteArray contents[] = {deck->input.toUtf8(), deck->geo.toUtf8()};
+    const auto it = m_processes.constFind(name);
+    snapshot->defined = it == m_processes.constEnd();
+    // What is there already goes aside by rename, whatever its size, for the undo to put back.
+    auto previous = std::make_shared<dzKeptFiles>(m_workdir.path());
+    for (const QString &fileName : names) {
+        const QString path = filePath(fileName);
+        if (!snapshot->defined && it->files.contains(path))
+            snapshot->owned.append(path);
+        const auto written = m_written.constFind(path);
+        if (written != m_written.constEnd())
+            snapshot->written.insert(path, *written);
+        if (folder.entry(fileName) != dzWorkFolder::Missing && !previous->keep(fileName)) {
+            report(previous->errorText(), Error);
+            if (!previous->restore())
+                reportKeptFiles(previous.get());
+            return false;
+        }
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        if (!folder.write(names.at(i), contents[i])) {
+            report(folder.errorText(), Error);
+            // Both or neither: a deck without its mesh script would be run as the user's own.
+            for (int j = 0; j < i; ++j)
+                folder.remove(names.at(j));
+            if (!previous->restore())
+                reportKeptFiles(previous.get());
+            return false;
+        }
+    }
+    snapshot->previous = previous;
     Process &process = m_processes[name];
-    if (!process.files.contains(path))
-        process.files.append(path);
-    m_written.insert(path, content);
-    report(QCoreApplication::translate("dzWorkspace", "wrote %1 with %n object(s)", nullptr,
-                                       m_objects.objects().size())
-                   .arg(quoted(path)),
+    for (int i = 0; i < names.size(); ++i) {
+        const QString path = filePath(names.at(i));
+        if (!process.files.contains(path))
+            process.files.append(path);
+        m_written.insert(path, contents[i]);
+    }
+    report(QCoreApplication::translate("dzWorkspace", "wrote %1 and %2")
+                   .arg(quoted(filePath(names.at(0))), quoted(filePath(names.at(1)))),
            Information);
     return true;
+}
+
+void dzWorkspace::reportKeptFiles(dzKeptFiles *kept)
+{
+    // Nothing is lost: what could not go back waits where it is for the user.
+    kept->leave();
+    report(QCoreApplication::translate("dzWorkspace", "%1; the files stay in %2")
+                   .arg(kept->errorText(), quoted(filePath(dzWorkFolder::keepingFolder()))),
+           Error);
 }
 
 bool dzWorkspace::writeInputFile(const QString &name, InputSnapshot *snapshot)
@@ -483,39 +516,66 @@ bool dzWorkspace::removeInputFile(const QString &name, const InputSnapshot &snap
 {
     SaveBatch batch(this);
     dzWorkFolder folder(m_workdir.path());
-    const QString fileName = dzSolverInput::fileName(name);
-    const QString path = inputFilePath(name);
-    const auto it = m_processes.find(name);
-    const bool keep = changedOutside(path);
+    const QStringList names = dzSolverInput::inputFiles(name);
+    const QStringList previous = snapshot.previous ? snapshot.previous->names() : QStringList();
+    QStringList changed;
     bool done = true;
-    if (keep) {
-        m_written.remove(path);
-    } else if (snapshot.previous) {
-        if (!folder.write(fileName, *snapshot.previous)) {
+    for (const QString &fileName : names) {
+        const QString path = filePath(fileName);
+        if (changedOutside(path)) {
+            m_written.remove(path);
+            changed.append(path);
+        } else if (!folder.remove(fileName)) {
+            // The file is still there, so it stays the process's until it is gone.
             report(folder.errorText(), Error);
-            return false;
+            done = false;
+            break;
+        } else {
+            m_written.remove(path);
+            if (!previous.contains(fileName))
+                report(QCoreApplication::translate("dzWorkspace", "removed %1").arg(quoted(path)),
+                       Information);
         }
-        m_written.insert(path, *snapshot.previous);
-        report(QCoreApplication::translate("dzWorkspace", "restored %1").arg(quoted(path)),
-               Information);
-    } else if (!folder.remove(fileName)) {
-        // The file is still there, so it stays the process's until it is gone.
-        report(folder.errorText(), Error);
-        done = false;
-    } else {
-        m_written.remove(path);
-        report(QCoreApplication::translate("dzWorkspace", "removed %1").arg(quoted(path)),
-               Information);
     }
+    if (!previous.isEmpty()) {
+        if (!done) {
+            // The undo is not retried; what was there before must not go with it.
+            snapshot.previous->leave();
+            report(QCoreApplication::translate("dzWorkspace", "what %1 replaced stays in %2")
+                           .arg(quoted(name), quoted(filePath(dzWorkFolder::keepingFolder()))),
+                   Error);
+        } else if (!changed.isEmpty()) {
+            snapshot.previous->leave();
+            report(QCoreApplication::translate("dzWorkspace", "what %1 replaced stays in %2")
+                           .arg(quoted(name), quoted(filePath(dzWorkFolder::keepingFolder()))),
+                   Warning);
+        } else if (!snapshot.previous->restore()) {
+            reportKeptFiles(snapshot.previous.get());
+            done = false;
+        } else {
+            for (const QString &fileName : previous) {
+                const QString path = filePath(fileName);
+                const auto written = snapshot.written.constFind(path);
+                if (written != snapshot.written.constEnd())
+                    m_written.insert(path, *written);
+                report(QCoreApplication::translate("dzWorkspace", "restored %1").arg(quoted(path)),
+                       Information);
+            }
+        }
+    }
+    const auto it = m_processes.find(name);
     if (done && it != m_processes.end()) {
-        // What the undo restored or kept is the process's only if it was before.
-        if (!snapshot.owned || keep)
-            it->files.removeAll(path);
+        for (const QString &fileName : names) {
+            const QString path = filePath(fileName);
+            // What the undo restored or kept is the process's only if it was before.
+            if (!snapshot.owned.contains(path) || changed.contains(path))
+                it->files.removeAll(path);
+        }
         if (snapshot.defined && it->state == dzRunner::Written && it->files.isEmpty())
             m_processes.erase(it);
     }
     save();
-    changed();
+    this->changed();
     return done;
 }
 
@@ -573,16 +633,20 @@ bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
     snapshot->files = it->files;
     const QString logName = name + QStringLiteral(".log");
     const QString logPath = filePath(logName);
-    if (folder.entry(logName) != dzWorkFolder::Missing && !it->files.contains(logPath)) {
-        // Someone else's log, moved aside for the undo, whatever its size.
-        auto previous = std::make_shared<dzKeptFiles>(m_workdir.path());
-        if (!previous->keep(logName)) {
+    // Someone else's files under the names the run writes (a log, results) are moved aside for
+    // the undo, whatever their size, rather than be replaced by the run.
+    auto previous = std::make_shared<dzKeptFiles>(m_workdir.path());
+    for (const QString &fileName : dzSolverInput::runFiles(name)) {
+        if (folder.entry(fileName) != dzWorkFolder::Missing
+            && !it->files.contains(filePath(fileName)) && !previous->keep(fileName)) {
             report(previous->errorText(), Error);
+            snapshot->previousRun = previous;
             takeBackStart(name, *snapshot, false);
             return false;
         }
-        snapshot->previousLog = previous;
     }
+    if (previous->size() > 0)
+        snapshot->previousRun = previous;
     m_ownership->noteStart(name, logName);
     m_shownLines.remove(name);
     if (!createLog(logName)) {
@@ -728,18 +792,17 @@ bool dzWorkspace::takeBackStart(const QString &name, const StartSnapshot &snapsh
         return false;
     it = m_processes.find(name);
     claimNewFiles(name);
+    const QStringList inputFiles = dzSolverInput::inputFiles(name);
     QStringList added;
     for (const QString &path : qAsConst(it->files)) {
-        if (!snapshot.files.contains(path) && !(snapshot.input && path == inputFilePath(name)))
+        if (!snapshot.files.contains(path)
+            && !(snapshot.input && inputFiles.contains(QFileInfo(path).fileName())))
             added.append(path);
     }
     if (!removeOwned(name, added))
         return false;
-    if (snapshot.previousLog && !snapshot.previousLog->restore()) {
-        report(QCoreApplication::translate("dzWorkspace", "%1; the files stay in %2")
-                       .arg(snapshot.previousLog->errorText(),
-                            quoted(filePath(dzWorkFolder::keepingFolder()))),
-               Error);
+    if (snapshot.previousRun && !snapshot.previousRun->restore()) {
+        reportKeptFiles(snapshot.previousRun.get());
         return false;
     }
     if (dzRunner *owner = runnerOf(name))

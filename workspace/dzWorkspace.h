@@ -68,10 +68,13 @@ public:
     /// What writing an input file changed, so that its undo can put it back.
     struct InputSnapshot
     {
-        /// What the file held before, if there was one.
-        std::optional<QByteArray> previous;
-        /// Whether the process owned the file before.
-        bool owned = false;
+        /// The files that were there before under the input files' names, moved aside until
+        /// the undo puts them back.
+        std::shared_ptr<dzKeptFiles> previous;
+        /// Which of the input files the process owned before, and what the workspace had last
+        /// written to them.
+        QStringList owned;
+        QMap<QString, QByteArray> written;
         /// Whether the write defined the process.
         bool defined = false;
     };
@@ -82,9 +85,9 @@ public:
         std::optional<InputSnapshot> input;
         /// The files the process owned before.
         QStringList files;
-        /// A log that was there before and not the process's, moved aside until the undo puts
-        /// it back.
-        std::shared_ptr<dzKeptFiles> previousLog;
+        /// The files under the names a run writes (its log, its results) that were there before
+        /// and not the process's, moved aside until the undo puts them back.
+        std::shared_ptr<dzKeptFiles> previousRun;
         /// Whether the start defined the process.
         bool defined = false;
     };
@@ -172,6 +175,8 @@ private:
     QString shownPaths(QString text, const QString &resolved, const QString &typed) const;
     // True, after a Warning, when the file no longer holds what was last written to it.
     bool changedOutside(const QString &path);
+    // Leaves kept files that could not go back where they are, and says where.
+    void reportKeptFiles(dzKeptFiles *kept);
     bool writeInput(const QString &name, InputSnapshot *snapshot);
     // The runner of that scheduler, made when first needed; null for a name no scheduler has.
     dzRunner *runner(const QString &scheduler);
