@@ -841,13 +841,6 @@ Syntax: %2</translation>
         <source>the solver line %1 is not a command</source>
         <translation>die Löserzeile %1 ist kein Befehl</translation>
     </message>
-    <message numerus="yes">
-        <source>wrote %1 with %n object(s)</source>
-        <translation>
-            <numerusform>%1 mit %n Objekt geschrieben</numerusform>
-            <numerusform>%1 mit %n Objekten geschrieben</numerusform>
-        </translation>
-    </message>
     <message>
         <source>process %1 is running; wait for it or clean it up before writing its input again</source>
         <translation>Prozess %1 läuft; warten Sie auf ihn oder räumen Sie ihn auf, bevor Sie seine Eingabe erneut schreiben</translation>
@@ -1035,6 +1028,18 @@ Syntax: %2</translation>
     <message>
         <source>process %1 has printed %2 lines; the rest is not shown, and %3 could not be written</source>
         <translation>Prozess %1 hat %2 Zeilen ausgegeben; der Rest wird nicht angezeigt, und %3 konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>cannot write the input of process %1: %2</source>
+        <translation>die Eingabe von Prozess %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>wrote %1 and %2</source>
+        <translation>%1 und %2 geschrieben</translation>
+    </message>
+    <message>
+        <source>what %1 replaced stays in %2</source>
+        <translation>was %1 ersetzt hat, bleibt in %2</translation>
     </message>
 </context>
 <context>
