@@ -803,8 +803,8 @@ Syntax: %2</translation>
         <translation>%1 und %2 geschrieben</translation>
     </message>
     <message>
-        <source>what %1 replaced stays in %2</source>
-        <translation>was %1 ersetzt hat, bleibt in %2</translation>
+        <source>what the input of %1 replaced stays in %2</source>
+        <translation>was die Eingabe von %1 ersetzt hat, bleibt in %2</translation>
     </message>
 </context>
 <context>

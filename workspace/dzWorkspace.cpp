@@ -541,12 +541,12 @@ bool dzWorkspace::removeInputFile(const QString &name, const InputSnapshot &snap
         if (!done) {
             // The undo is not retried; what was there before must not go with it.
             snapshot.previous->leave();
-            report(QCoreApplication::translate("dzWorkspace", "what %1 replaced stays in %2")
+            report(QCoreApplication::translate("dzWorkspace", "what the input of %1 replaced stays in %2")
                            .arg(quoted(name), quoted(filePath(dzWorkFolder::keepingFolder()))),
                    Error);
         } else if (!changed.isEmpty()) {
             snapshot.previous->leave();
-            report(QCoreApplication::translate("dzWorkspace", "what %1 replaced stays in %2")
+            report(QCoreApplication::translate("dzWorkspace", "what the input of %1 replaced stays in %2")
                            .arg(quoted(name), quoted(filePath(dzWorkFolder::keepingFolder()))),
                    Warning);
         } else if (!snapshot.previous->restore()) {
