@@ -30,9 +30,8 @@ QByteArray cacheKey(const QString &path, int system, const QString &gmshProgram)
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return QByteArray();
-    return QFile::encodeName(path) + '\0' + QByteArray::number(system) + '\0'
-            + gmshProgram.toUtf8() + '\0'
-            + QByteArray::number(qulonglong(st.st_dev)) + ':'
+    return QFile::encodeName(path) + '\0' + QByteArray::number(system) + '\0' + gmshProgram.toUtf8()
+            + '\0' + QByteArray::number(qulonglong(st.st_dev)) + ':'
             + QByteArray::number(qulonglong(st.st_ino)) + ':'
             + QByteArray::number(qlonglong(st.st_size)) + ':'
             + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.'

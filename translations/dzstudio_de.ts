@@ -1030,10 +1030,6 @@ Syntax: %2</translation>
         <translation>Prozess %1 hat %2 Zeilen ausgegeben; der Rest wird nicht angezeigt, und %3 konnte nicht geschrieben werden</translation>
     </message>
     <message>
-        <source>cannot write the input of process %1: %2</source>
-        <translation>die Eingabe von Prozess %1 kann nicht geschrieben werden: %2</translation>
-    </message>
-    <message>
         <source>wrote %1 and %2</source>
         <translation>%1 und %2 geschrieben</translation>
     </message>

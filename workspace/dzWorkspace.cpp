@@ -430,9 +430,8 @@ bool dzWorkspace::writeInput(const QString &name, InputSnapshot *snapshot)
     QString problem;
     const std::optional<dzDeck> deck = dzDeckWriter::write(m_model, name, &problem);
     if (!deck) {
-        report(QCoreApplication::translate("dzWorkspace", "cannot write the input of process %1: %2")
-                       .arg(quoted(name), problem),
-               Error);
+        // The writer's reason names the command and what is missing.
+        report(problem, Error);
         return false;
     }
     dzWorkFolder folder(m_workdir.path());
@@ -541,12 +540,14 @@ bool dzWorkspace::removeInputFile(const QString &name, const InputSnapshot &snap
         if (!done) {
             // The undo is not retried; what was there before must not go with it.
             snapshot.previous->leave();
-            report(QCoreApplication::translate("dzWorkspace", "what the input of %1 replaced stays in %2")
+            report(QCoreApplication::translate("dzWorkspace",
+                                               "what the input of %1 replaced stays in %2")
                            .arg(quoted(name), quoted(filePath(dzWorkFolder::keepingFolder()))),
                    Error);
         } else if (!changed.isEmpty()) {
             snapshot.previous->leave();
-            report(QCoreApplication::translate("dzWorkspace", "what the input of %1 replaced stays in %2")
+            report(QCoreApplication::translate("dzWorkspace",
+                                               "what the input of %1 replaced stays in %2")
                            .arg(quoted(name), quoted(filePath(dzWorkFolder::keepingFolder()))),
                    Warning);
         } else if (!snapshot.previous->restore()) {
