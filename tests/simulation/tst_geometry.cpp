@@ -22,6 +22,7 @@ private slots:
     void describes();
     void selectsFacesInsideABox();
     void pathsThatEndAString();
+    void readsAChangedFileAgain();
 };
 
 void tst_Geometry::describes_data()
@@ -156,3 +157,36 @@ void tst_Geometry::pathsThatEndAString()
 
 QTEST_GUILESS_MAIN(tst_Geometry)
 #include "tst_geometry.moc"
+
+void tst_Geometry::readsAChangedFileAgain()
+{
+    // What gmsh said of a file is kept for the same file only: another unit system and new
+    // content in place (same name, same inode) are read anew.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString log;
+    const QString step = makeStep(dir.path(), QStringLiteral("part.step"),
+                                  QStringLiteral("Box(1) = {0,0,0, 100,10,10};"), &log);
+    QVERIFY2(!step.isEmpty(), qPrintable(log));
+    const QString other = makeStep(dir.path(), QStringLiteral("other.step"),
+                                   QStringLiteral("Box(1) = {0,0,0, 50,20,10};"), &log);
+    QVERIFY2(!other.isEmpty(), qPrintable(log));
+    const auto describe = [&](const QString &token) {
+        QString error;
+        const std::optional<dzGeometry> geometry = dzGeometry::read(step, token, &error);
+        return geometry ? geometry->description() : error;
+    };
+    const QString beam = QStringLiteral("1 solid, 6 faces, box 0..100 x 0..10 x 0..10 mm");
+    QCOMPARE(describe(QStringLiteral("(3,2)")), beam);
+    QCOMPARE(describe(QStringLiteral("(3,2)")), beam);
+    QCOMPARE(describe(QStringLiteral("(3,1)")),
+             QStringLiteral("1 solid, 6 faces, box 0..0.1 x 0..0.01 x 0..0.01 m"));
+    QFile source(other);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QFile target(step);
+    QVERIFY(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(target.write(source.readAll()) > 0);
+    target.close();
+    QCOMPARE(describe(QStringLiteral("(3,2)")),
+             QStringLiteral("1 solid, 6 faces, box 0..50 x 0..20 x 0..10 mm"));
+}
