@@ -386,6 +386,10 @@
             <numerusform>%1:%2: das Skript wurde unterbrochen; diese Zeile und die %n danach liefen nicht</numerusform>
         </translation>
     </message>
+    <message>
+        <source>summary: %1</source>
+        <translation>Zusammenfassung: %1</translation>
+    </message>
 </context>
 <context>
     <name>dzStudioWindow</name>
@@ -563,6 +567,10 @@ Trotzdem beenden?</translation>
     <message>
         <source>A command is running; it is interrupted.</source>
         <translation>Ein Befehl läuft; er wird unterbrochen.</translation>
+    </message>
+    <message>
+        <source>summary</source>
+        <translation>Zusammenfassung</translation>
     </message>
 </context>
 <context>
@@ -1035,6 +1043,10 @@ Syntax: %2</translation>
     <message>
         <source>process %1 has printed %2 lines; the rest is not shown, and %3 could not be written</source>
         <translation>Prozess %1 hat %2 Zeilen ausgegeben; der Rest wird nicht angezeigt, und %3 konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>summary of process %1: %2</source>
+        <translation>Zusammenfassung von Prozess %1: %2</translation>
     </message>
 </context>
 <context>
