@@ -789,6 +789,10 @@ void tst_Runs::summaryOutlivesTheSession()
     QCOMPARE(s.recorder.messages,
              (QStringList {QStringLiteral("info: process \"done\" has finished"),
                            QStringLiteral("info: summary of process \"done\": max |u| of done")}));
+    // A clean-up's undo puts it back with the process.
+    QVERIFY(s.run(QStringLiteral("cleanup done")));
+    s.processor.undoLast(1);
+    QCOMPARE(s.process(QStringLiteral("done")).summary, QStringLiteral("max |u| of done"));
 }
 
 void tst_Runs::configuration_data()
