@@ -643,6 +643,10 @@ void dzSession::listWorkspace(bool objects)
                     + tr("%1, %n file(s)", nullptr, int(process.files.size()))
                               .arg(dzWorkspace::describe(process))
                     + QLatin1Char('\n');
+            // Its own line, under the description: a run's results are long.
+            if (!process.summary.isEmpty())
+                text += QString(width + 4, QLatin1Char(' '))
+                        + tr("summary: %1").arg(process.summary) + QLatin1Char('\n');
         }
     }
     if (text.isEmpty())

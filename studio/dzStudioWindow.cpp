@@ -563,6 +563,13 @@ void dzStudioWindow::refreshWorkspaceView()
                               + (files.isEmpty() ? QString()
                                                  : QStringLiteral(", ")
                                                  + files.join(QStringLiteral(", "))));
+        if (!it->summary.isEmpty()) {
+            auto *summary = new QTreeWidgetItem(item);
+            summary->setText(0, tr("summary"));
+            summary->setText(1, it->summary);
+            // A long one is cut at the dock's edge; the tip holds it whole.
+            summary->setToolTip(1, it->summary);
+        }
     }
     m_workspaceView->expandAll();
 }

@@ -386,6 +386,10 @@
             <numerusform>%1:%2: das Skript wurde unterbrochen; diese Zeile und die %n danach liefen nicht</numerusform>
         </translation>
     </message>
+    <message>
+        <source>summary: %1</source>
+        <translation>Zusammenfassung: %1</translation>
+    </message>
 </context>
 <context>
     <name>dzStudioWindow</name>
@@ -563,6 +567,10 @@ Trotzdem beenden?</translation>
     <message>
         <source>A command is running; it is interrupted.</source>
         <translation>Ein Befehl läuft; er wird unterbrochen.</translation>
+    </message>
+    <message>
+        <source>summary</source>
+        <translation>Zusammenfassung</translation>
     </message>
 </context>
 <context>
@@ -1032,6 +1040,10 @@ Syntax: %2</translation>
     <message>
         <source>wrote %1 and %2</source>
         <translation>%1 und %2 geschrieben</translation>
+    </message>
+    <message>
+        <source>summary of process %1: %2</source>
+        <translation>Zusammenfassung von Prozess %1: %2</translation>
     </message>
     <message>
         <source>what the input of %1 replaced stays in %2</source>

@@ -28,8 +28,8 @@ bool sameEntry(const dzSessionFile::Entry &a, const dzSessionFile::Entry &b)
     return p.state == q.state && p.scheduler == q.scheduler && p.jobId == q.jobId
             && p.reason == q.reason && p.progress == q.progress && p.exitCode == q.exitCode
             && p.signal == q.signal && p.group == q.group && p.groupStart == q.groupStart
-            && p.files == q.files && a.knowsBefore == b.knowsBefore && a.before == b.before
-            && a.started == b.started;
+            && p.files == q.files && p.summary == q.summary && a.knowsBefore == b.knowsBefore
+            && a.before == b.before && a.started == b.started;
 }
 
 } // namespace
@@ -135,6 +135,8 @@ bool dzSessionFile::write(const QMap<QString, Entry> &entries)
             for (const QString &path : process.files)
                 files.append(QFileInfo(path).fileName());
             entry.insert(QStringLiteral("files"), files);
+            if (!process.summary.isEmpty())
+                entry.insert(QStringLiteral("summary"), process.summary);
             if (it->knowsBefore)
                 entry.insert(QStringLiteral("before"),
                              QJsonArray::fromStringList(it->before.values()));
@@ -218,6 +220,8 @@ bool dzSessionFile::read(QMap<QString, Entry> *entries)
                 && !fileName.contains(QLatin1Char('/')))
                 process.files.append(QDir::cleanPath(QDir(m_workdir).filePath(fileName)));
         }
+        // A list of an older session has none.
+        process.summary = object.value(QStringLiteral("summary")).toString();
         entry.knowsBefore = object.contains(QStringLiteral("before"));
         for (const QJsonValue &file : object.value(QStringLiteral("before")).toArray())
             entry.before.insert(file.toString());

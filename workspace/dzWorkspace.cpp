@@ -223,6 +223,9 @@ QString dzWorkspace::stateName(dzRunner::State state)
 
 namespace {
 
+// What starts the solver's line of results on its standard output.
+const QLatin1String s_summaryPrefix("summary: ");
+
 // The state as a user reads it; stateName() is the one the session file keeps.
 QString shownState(dzRunner::State state)
 {
@@ -346,6 +349,15 @@ void dzWorkspace::runOutput(const QString &name, const QByteArray &line, bool er
     if (it == m_processes.end())
         return;
     const QString text = QString::fromUtf8(line);
+    // The solver's results in one line; the last one counts.
+    if (!errorStream && text.startsWith(s_summaryPrefix)) {
+        it->summary = text.mid(s_summaryPrefix.size()).trimmed();
+        save();
+        changed();
+        // The wait says it when the run has ended; the log keeps the line.
+        if (m_waitingFor == name)
+            return;
+    }
     const QRegularExpressionMatch match = m_progressPattern.match(text);
     if (match.hasMatch()) {
         bool ok = false;
@@ -660,6 +672,7 @@ bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
     dzRunner *owner = runner(scheduler);
     it->scheduler = scheduler;
     it->progress = -1;
+    it->summary.clear();
     it->jobId.clear();
     it->reason.clear();
     it->exitCode = 0;
@@ -814,6 +827,7 @@ bool dzWorkspace::takeBackStart(const QString &name, const StartSnapshot &snapsh
     it->jobId.clear();
     it->reason.clear();
     it->progress = -1;
+    it->summary.clear();
     m_ownership->forget(name);
     if (snapshot.input && !removeInputFile(name, *snapshot.input))
         return false;
@@ -934,7 +948,13 @@ bool dzWorkspace::waitForProcess(const QString &name)
     if (m_publisher && m_processes[name].state == dzRunner::Finished && m_shownProgress != 100)
         m_publisher->sendProgress(100);
     m_shownProgress = -1;
-    return reportEnd(name);
+    const bool finished = reportEnd(name);
+    const QString &summary = m_processes[name].summary;
+    if (!summary.isEmpty())
+        report(QCoreApplication::translate("dzWorkspace", "summary of process %1: %2")
+                       .arg(quoted(name), summary),
+               Information);
+    return finished;
 }
 
 bool dzWorkspace::changedOutside(const QString &path)

@@ -49,6 +49,10 @@ private Q_SLOTS:
     void startIsSavedAtOnce();
     void unreadableListIsNeverWrittenOver();
     void laterSessionKnowsTheProcesses();
+    void summaryOfARun_data();
+    void summaryOfARun();
+    void summaryShownOnceWithoutAWait();
+    void summaryOutlivesTheSession();
     void configuration_data();
     void configuration();
     void splitting_data();
@@ -668,6 +672,127 @@ void tst_Runs::laterSessionKnowsTheProcesses()
     QCOMPARE(s.workspace->processNames(), QStringList {QStringLiteral("c")});
     QCOMPARE(s.process(QStringLiteral("c")).files,
              QStringList {QDir::cleanPath(QDir(s.workdir).filePath(QStringLiteral("c.x")))});
+}
+
+void tst_Runs::summaryOfARun_data()
+{
+    QTest::addColumn<QString>("solver");
+    QTest::addColumn<bool>("succeeds");
+    QTest::addColumn<QString>("summary");
+    // What was said with the word in it, in order.
+    QTest::addColumn<QStringList>("said");
+
+    QTest::newRow("one line, said once by the wait")
+            << QStringLiteral("sh -c 'echo \"summary: max |u| 0.19 mm at node 7\"' {name}") << true
+            << QStringLiteral("max |u| 0.19 mm at node 7")
+            << QStringList {
+                       QStringLiteral("info: summary of process \"j\": max |u| 0.19 mm at node 7")};
+    QTest::newRow("the last of several")
+            << QStringLiteral(
+                       "sh -c 'echo \"summary: first\"; echo \"summary: max |u| 2 mm\"' {name}")
+            << true << QStringLiteral("max |u| 2 mm")
+            << QStringList {QStringLiteral("info: summary of process \"j\": max |u| 2 mm")};
+    QTest::newRow("none: other lines are output")
+            << QStringLiteral("sh -c 'echo \"no summary: here\"; echo summary:' {name}") << true
+            << QString()
+            << QStringList {QStringLiteral("info: j: no summary: here"),
+                            QStringLiteral("info: j: summary:")};
+    QTest::newRow("standard error holds no results")
+            << QStringLiteral("sh -c 'echo \"summary: max |u| 9 mm\" >&2' {name}") << true
+            << QString() << QStringList {QStringLiteral("warning: j: summary: max |u| 9 mm")};
+    QTest::newRow("after more lines than are shown")
+            << QStringLiteral("sh -c 'seq 10001; echo \"summary: kept\"' {name}") << true
+            << QStringLiteral("kept")
+            << QStringList {QStringLiteral("info: summary of process \"j\": kept")};
+    QTest::newRow("a failed run keeps what it printed")
+            << QStringLiteral("sh -c 'echo \"summary: partial\"; exit 3' {name}") << false
+            << QStringLiteral("partial")
+            << QStringList {QStringLiteral("info: summary of process \"j\": partial")};
+}
+
+void tst_Runs::summaryOfARun()
+{
+    QFETCH(QString, solver);
+    QFETCH(bool, succeeds);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, said);
+
+    dzSession s(solver);
+    QVERIFY(s.run(QStringLiteral("start j")));
+    QCOMPARE(s.run(QStringLiteral("wait j")), succeeds);
+    QCOMPARE(s.process(QStringLiteral("j")).summary, summary);
+    QStringList heard;
+    for (const QString &message : qAsConst(s.recorder.messages)) {
+        if (message.contains(QLatin1String("summary")))
+            heard.append(message);
+    }
+    QCOMPARE(heard, said);
+    // The log keeps the line as the solver printed it.
+    if (!summary.isEmpty())
+        QVERIFY(s.file(QStringLiteral("j.log")).contains("summary: " + summary.toUtf8() + '\n'));
+}
+
+void tst_Runs::summaryShownOnceWithoutAWait()
+{
+    // The first run prints results, a run started again does not.
+    dzSession s {QString()};
+    const QString solver =
+            s.script(QStringLiteral("solver.sh"),
+                     "if [ -e \"$0.ran\" ]; then echo 'no results'; else : >\"$0.ran\"; "
+                     "echo 'summary: max |u| 0.19 mm'; fi\n");
+    dzRunSettings settings;
+    settings.solver = solver + QStringLiteral(" {name}");
+    s.workspace->setRunSettings(settings);
+    QVERIFY(s.run(QStringLiteral("writeinput j")));
+    QVERIFY(s.run(QStringLiteral("start j")));
+    // Nobody waits: the line is output like any other.
+    QTRY_COMPARE(s.state(QStringLiteral("j")), QStringLiteral("finished"));
+    QCOMPARE(s.process(QStringLiteral("j")).summary, QStringLiteral("max |u| 0.19 mm"));
+    QVERIFY(s.said(QStringLiteral("info: j: summary: max |u| 0.19 mm")));
+    QVERIFY(s.run(QStringLiteral("wait j")));
+    QCOMPARE(s.recorder.messages.last(),
+             QStringLiteral("info: summary of process \"j\": max |u| 0.19 mm"));
+
+    // Taken back and started again: the new run's results, which are none.
+    s.processor.undoLast(2);
+    QCOMPARE(s.state(QStringLiteral("j")), QStringLiteral("written"));
+    QCOMPARE(s.process(QStringLiteral("j")).summary, QString());
+    s.recorder.messages.clear();
+    QVERIFY(s.run(QStringLiteral("start j")));
+    QVERIFY(s.run(QStringLiteral("wait j")));
+    QCOMPARE(s.process(QStringLiteral("j")).summary, QString());
+    QVERIFY(!s.said(QStringLiteral("summary")));
+}
+
+void tst_Runs::summaryOutlivesTheSession()
+{
+    // One run ends with its results; the other prints them and goes on.
+    dzSession s(QStringLiteral(
+            "sh -c 'echo \"summary: max |u| of $0\"; [ $0 = done ] || exec sleep 600' {name}"));
+    QVERIFY(s.run(QStringLiteral("start done")));
+    QVERIFY(s.run(QStringLiteral("wait done")));
+    QVERIFY(s.run(QStringLiteral("start going")));
+    QTRY_COMPARE(s.process(QStringLiteral("going")).summary, QStringLiteral("max |u| of going"));
+    // Saved by itself, with nothing else of the run changed.
+    QTRY_VERIFY(s.file(QStringLiteral(".dzprocesses")).contains("\"max |u| of going\""));
+
+    dzRunSettings settings;
+    settings.solver = QLatin1String(s_quiet);
+    s.open(settings);
+    QVERIFY(s.workspace->restoreSession());
+    QCOMPARE(s.process(QStringLiteral("done")).summary, QStringLiteral("max |u| of done"));
+    QCOMPARE(s.state(QStringLiteral("going")),
+             QStringLiteral("cancelled (stopped as the program ended)"));
+    QCOMPARE(s.process(QStringLiteral("going")).summary, QStringLiteral("max |u| of going"));
+    s.recorder.messages.clear();
+    QVERIFY(s.run(QStringLiteral("wait done")));
+    QCOMPARE(s.recorder.messages,
+             (QStringList {QStringLiteral("info: process \"done\" has finished"),
+                           QStringLiteral("info: summary of process \"done\": max |u| of done")}));
+    // A clean-up's undo puts it back with the process.
+    QVERIFY(s.run(QStringLiteral("cleanup done")));
+    s.processor.undoLast(1);
+    QCOMPARE(s.process(QStringLiteral("done")).summary, QStringLiteral("max |u| of done"));
 }
 
 void tst_Runs::configuration_data()

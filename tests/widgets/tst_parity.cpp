@@ -108,6 +108,10 @@ QString withoutRunOutput(const QString &said, const QStringList &started, QStrin
     return kept.join(QLatin1Char('\n'));
 }
 
+// A solver that runs until stopped and prints nothing, so that a run's state does not depend on
+// the machine's speed; the tour waits for the real one.
+const char *const s_quiet = "sh -c \"exec sleep 600\" {name}";
+
 QStringList readmeTour()
 {
     const QString readme = readFile(QStringLiteral(DZ_README));
@@ -133,9 +137,7 @@ void tst_Parity::sameAnswers_data()
 {
     QTest::addColumn<QByteArray>("solver");
     QTest::addColumn<QStringList>("lines");
-    // A solver that runs until stopped and prints nothing, so that a run's state does not depend
-    // on the machine's speed; the tour waits for the real one.
-    const QByteArray quiet = "sh -c \"exec sleep 600\" {name}";
+    const QByteArray quiet = s_quiet;
     QStringList tour;
     for (QString line : readmeTour())
         tour.append(line.replace(QStringLiteral("/tmp/dz-tour/"), QString()));
@@ -165,6 +167,13 @@ void tst_Parity::sameAnswers_data()
                                             "\\abort",  "\\end",     "\\begin",  "wait g9",
                                             "start g4", "\\end",     "\\begin",  "\\undo",
                                             "\\end",    "\\undo",    "\\undo"};
+    // Started and waited for in one step: between lines a console hears a run's output, a
+    // window only in its next wait, and a summary that comes while waiting is said by the wait.
+    QTest::newRow("a run's summary")
+            << QByteArray("sh -c '[ $0 = plain ] || echo \"summary: max |u| 0.19 mm at node 7\"' "
+                          "{name}")
+            << QStringList {"writeinput s", "\\begin",    "start s",     "wait s",   "\\end",
+                            "start plain",  "wait plain", "\\processes", "\\undo 3", "\\processes"};
     QTest::newRow("errors and tokens")
             << quiet
             << QStringList {"bogus",
@@ -256,7 +265,7 @@ void tst_Parity::sameAnswers()
                                   &consoleRuns)
                          + QLatin1Char('\n') + where);
         // A run just started writes its log as it goes; after the wait both hold the whole run.
-        if (!line.startsWith(QLatin1String("start ")) || solver.startsWith("sh "))
+        if (!line.startsWith(QLatin1String("start ")) || solver == s_quiet)
             QCOMPARE(files(studioFolder.path()) + where, files(consoleFolder.path()) + where);
     }
     // What the runs printed, whichever line it came after.

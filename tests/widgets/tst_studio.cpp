@@ -108,15 +108,21 @@ QString undoneStarts(const QString &workdir, std::initializer_list<const char *>
     return blocks.join(QLatin1Char('\n'));
 }
 
-// The workspace tree in one line: each top-level row with its children.
+// The workspace tree in one line: each top-level row with its children, and theirs in braces.
 QString workspaceRows(const QTreeWidget *tree)
 {
     QStringList rows;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *top = tree->topLevelItem(i);
         QString row = top->text(0) + QLatin1Char(' ') + top->text(1);
-        for (int c = 0; c < top->childCount(); ++c)
-            row += QStringLiteral(" [%1: %2]").arg(top->child(c)->text(0), top->child(c)->text(1));
+        for (int c = 0; c < top->childCount(); ++c) {
+            const QTreeWidgetItem *child = top->child(c);
+            QString below;
+            for (int g = 0; g < child->childCount(); ++g)
+                below += QStringLiteral(" {%1: %2}")
+                                 .arg(child->child(g)->text(0), child->child(g)->text(1));
+            row += QStringLiteral(" [%1: %2%3]").arg(child->text(0), child->text(1), below);
+        }
         rows.append(row);
     }
     return rows.join(QStringLiteral(" | "));
@@ -164,6 +170,7 @@ private Q_SLOTS:
     void historyKeptBetweenSessions();
     void scriptsAndJournals();
     void processesInNaturalOrder();
+    void dockShowsARunsSummary();
     void directives();
     void statusBarMessagesShowWhileBusy();
     void closeDuringWaitAsksFirst_data();
@@ -717,6 +724,37 @@ void tst_Studio::processesInNaturalOrder()
              QStringLiteral("Objects 0 | Processes 5 [j1: running, j1.inp, j1.log] "
                             "[j2: running, j2.inp, j2.log] [j02x: running, j02x.inp, j02x.log] "
                             "[j10: running, j10.inp, j10.log] [k: running, k.inp, k.log]"));
+}
+
+void tst_Studio::dockShowsARunsSummary()
+{
+    QTemporaryDir workdir;
+    const QString summary = QStringLiteral("max |u| 0.19 mm at node 7; max von Mises 120 MPa");
+    const QString solved = QStringLiteral(
+            "Objects 0 | Processes 2 [plain: finished, plain.inp, plain.log] "
+            "[s: finished, s.inp, s.log {summary: max |u| 0.19 mm at node 7; max von Mises 120 "
+            "MPa}]");
+    {
+        dzStudioWindow window(workdir.path());
+        dzRunSettings settings = quietSolver();
+        settings.solver = QStringLiteral("sh -c '[ $0 = plain ] || echo \"summary: %1\"' {name}")
+                                  .arg(summary);
+        window.setRunSettings(settings);
+        for (const char *line : {"start s", "wait s", "start plain", "wait plain"})
+            typeLine(window, QLatin1String(line));
+        QCOMPARE(workspaceRows(window.workspaceView()), solved);
+        const QTreeWidgetItem *shown = window.workspaceView()->topLevelItem(1)->child(1)->child(0);
+        QCOMPARE(shown->toolTip(1), summary);
+        QVERIFY(window.messageLog()->plainText().contains(
+                QStringLiteral("Information: process \"s\" has finished\n"
+                               "Information: summary of process \"s\": ")
+                + summary + QStringLiteral("\n> start plain")));
+        window.processor().setClean();
+    }
+    // A window opened later over the same folder knows it too.
+    dzStudioWindow window(workdir.path());
+    window.setRunSettings(quietSolver());
+    QCOMPARE(workspaceRows(window.workspaceView()), solved);
 }
 
 void tst_Studio::docksGrowBackAfterAShrink()
