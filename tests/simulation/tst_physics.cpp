@@ -11,6 +11,8 @@
 
 #include <dzFrdResult.h>
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 using namespace dzSimulationTest;
@@ -23,6 +25,8 @@ private slots:
     void cantilever();
     void conduction();
     void thickTube();
+    void heldFaceCarriesTheLoad_data();
+    void heldFaceCarriesTheLoad();
     void userDeck();
 };
 
@@ -167,6 +171,77 @@ void tst_Physics::thickTube()
              qPrintable(QStringLiteral("hoop stress at the bore %1 MPa, Lamé %2 MPa")
                                 .arg(hoop)
                                 .arg(expectedHoop)));
+}
+
+void tst_Physics::heldFaceCarriesTheLoad_data()
+{
+    // The steel block of 100 x 10 x 10 mm held at x = 0, under its own weight in each unit system
+    // or pushed down by a force over its whole top face, which meets the held face: what holds
+    // it carries all of the load, for the weight rho g V = 7850 kg/m^3 * 9.81 m/s^2 * 1e-5 m^3
+    // = 0.770085 N, in the system's unit of force. The loads at the held face's own nodes are
+    // the larger share the coarser the mesh; ccx's totals of RF leave them out.
+    QTest::addColumn<int>("system");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<QByteArray>("load"); // a line of the project, or "force = ..." on the top
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<double>("newtons"); // the size of the unit
+    QTest::addColumn<double>("expected"); // the reaction along y, N
+    const QByteArray gravity = "gravity = 0 -9.81 0 m/s^2";
+    const double weight = 7850 * 9.81 * 1e-5;
+    QTest::newRow("weight, m kg s") << 1 << 10.0 << gravity << "N" << 1.0 << weight;
+    QTest::newRow("weight, mm t s") << 2 << 10.0 << gravity << "N" << 1.0 << weight;
+    QTest::newRow("weight, mm t s, finer") << 2 << 4.0 << gravity << "N" << 1.0 << weight;
+    QTest::newRow("weight, mm kg ms") << 3 << 10.0 << gravity << "kN" << 1e3 << weight;
+    QTest::newRow("weight, in lbf*s^2/in s")
+            << 4 << 10.0 << gravity << "lbf" << 4.4482216152605 << weight;
+    QTest::newRow("force on the top face, next to the held face")
+            << 2 << 10.0 << QByteArray("force = 100 N") << "N" << 1.0 << 100.0;
+}
+
+void tst_Physics::heldFaceCarriesTheLoad()
+{
+    QFETCH(int, system);
+    QFETCH(double, size);
+    QFETCH(QByteArray, load);
+    QFETCH(QString, unit);
+    QFETCH(double, newtons);
+    QFETCH(double, expected);
+    Job job;
+    QVERIFY(!job.makeStep(QStringLiteral("block"), "Box(1) = {0,0,0, 100,10,10};\n").isEmpty());
+    job.write(QStringLiteral("steel.mat"), Job::steelFile() + "density = 7850 kg/m^3\n");
+    job.write(QStringLiteral("fix.nset"), "box = 0 0 0 0 10 10 mm\nfixed = yes\n");
+    QByteArray project = "analysis = static\nmesh size = " + QByteArray::number(size)
+            + " mm\nelement order = 2\ngeometry = block.step (3," + QByteArray::number(system)
+            + ")\nmaterial = steel.mat\nnodeset = fix.nset\n";
+    if (load.startsWith("force")) {
+        job.write(QStringLiteral("top.nset"), "box = 0 10 0 100 10 10 mm\n" + load + '\n');
+        project += "nodeset = top.nset\n";
+    } else {
+        project += load + '\n';
+    }
+    job.write(QStringLiteral("block.project"), project);
+    job.writeDeck(QStringLiteral("block"), QStringLiteral("block.project"));
+    if (QTest::currentTestFailed())
+        return;
+    Run run;
+    const dzFrdResult result = solved(job, QStringLiteral("block"), &run);
+    QVERIFY2(result.isValid(), qPrintable(result.errorText()));
+
+    const QString summary = run.out.trimmed().section(QLatin1Char('\n'), -1);
+    const QRegularExpressionMatch match =
+            QRegularExpression(
+                    QStringLiteral("; reaction on FIX \\(([^,]+), ([^,]+), ([^)]+)\\) (\\S+)$"))
+                    .match(summary);
+    QVERIFY2(match.hasMatch(), qPrintable(summary));
+    QCOMPARE(match.captured(4), unit);
+    const double reaction = match.captured(2).toDouble() * newtons;
+    QVERIFY2(
+            std::abs(reaction - expected) <= 1e-3 * expected,
+            qPrintable(QStringLiteral("reaction %1 N, the load %2 N").arg(reaction).arg(expected)));
+    // Across the load, nothing: below the summary's four digits of it.
+    for (int c : {1, 3})
+        QVERIFY2(std::abs(match.captured(c).toDouble() * newtons) < 1e-4 * expected,
+                 qPrintable(summary));
 }
 
 void tst_Physics::userDeck()
