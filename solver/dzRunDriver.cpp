@@ -509,34 +509,40 @@ int dzRunDriver::run()
                                     withUnit(number(t.value(high, 0)), m_units.at(6)),
                                     place(result, high)));
     }
-    // ccx's RF of a node adds the loads at the node itself to its reaction: a held face's own
-    // share of gravity or of a pressure next to it goes into the support unseen. The reaction
-    // is RF less the loads at the set's nodes, where the deck's loads can be placed at nodes;
-    // otherwise the totals are what ccx calls them, external forces.
+    // ccx's RF and RFL of a node add the loads at the node itself to its reaction: a held face's
+    // own share of gravity, or of a pressure, flux or film next to it, goes into the support
+    // unseen. The reaction is the total less the loads at the set's nodes where the deck's loads
+    // can be placed at nodes; otherwise the totals are what ccx calls them, external forces and
+    // heat sources.
     const auto totals = readTotals(here + m_name + QStringLiteral(".dat"));
     dzNodalLoads loads;
-    bool loadsRead = false, loadsKnown = false;
+    if (!totals.isEmpty()) {
+        QHash<int, double> temperatures;
+        if (result.hasField(QStringLiteral("NDTEMP"))) {
+            const dzFrdResult::Field t = result.field(QStringLiteral("NDTEMP"));
+            for (int i = 0; i < result.nodeCount(); ++i)
+                temperatures.insert(result.nodeId(i), t.value(i, 0));
+        }
+        loads.read(here + m_name + QStringLiteral(".inp"), temperatures);
+    }
     for (auto it = totals.begin(); it != totals.end(); ++it) {
         const QString &what = it.value().what;
         const bool force = what == QLatin1String("force");
         const bool heat = what == QLatin1String("heat generation");
         QVector<double> values = it.value().values;
-        QString label = force ? QStringLiteral("reaction")
-                : heat        ? QStringLiteral("reaction heat flow")
-                              : what;
+        QString label = what;
         if (force) {
-            if (!loadsRead) {
-                loadsRead = true;
-                loadsKnown = loads.read(here + m_name + QStringLiteral(".inp"));
-            }
-            const std::optional<std::array<double, 3>> atNodes =
-                    loadsKnown ? loads.total(it.key()) : std::nullopt;
-            if (atNodes && values.size() == 3) {
-                for (int c = 0; c < 3; ++c)
-                    values[c] -= (*atNodes)[c];
-            } else {
-                label = QStringLiteral("external force");
-            }
+            const std::optional<std::array<double, 3>> atNodes = loads.force(it.key());
+            label = atNodes && values.size() == 3 ? QStringLiteral("reaction")
+                                                  : QStringLiteral("external force");
+            for (int c = 0; atNodes && c < values.size() && c < 3; ++c)
+                values[c] -= (*atNodes)[c];
+        } else if (heat) {
+            const std::optional<double> atNodes = loads.heat(it.key());
+            label = atNodes && values.size() == 1 ? QStringLiteral("reaction heat flow")
+                                                  : QStringLiteral("external heat flow");
+            if (atNodes && values.size() == 1)
+                values[0] -= *atNodes;
         }
         QStringList shown;
         for (double value : values)

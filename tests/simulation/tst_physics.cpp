@@ -27,7 +27,11 @@ private slots:
     void thickTube();
     void heldFaceCarriesTheLoad_data();
     void heldFaceCarriesTheLoad();
+    void heldTemperatureTakesTheHeat_data();
+    void heldTemperatureTakesTheHeat();
     void userDeck();
+    void userDeckTotals_data();
+    void userDeckTotals();
 };
 
 namespace {
@@ -244,6 +248,54 @@ void tst_Physics::heldFaceCarriesTheLoad()
                  qPrintable(summary));
 }
 
+void tst_Physics::heldTemperatureTakesTheHeat_data()
+{
+    // The steel bar of 100 x 10 x 10 mm held at 300 K at x = 0, in steady state: all the heat
+    // that comes in leaves where the temperature is held, also the share that comes in at the
+    // held face's own nodes, which ccx's totals of RFL leave out.
+    QTest::addColumn<QByteArray>("nodeset"); // the heat's nodeset
+    QTest::addColumn<double>("expected"); // the reaction heat flow, mW
+    // 5 mW/mm^2 into the side y = 10 of 1000 mm^2, which meets the held face.
+    QTest::newRow("flux on a side next to the held face")
+            << QByteArray("box = 0 10 0 100 10 10 mm\nheat flux = 5 kW/m^2\n") << -5000.0;
+    // The bar stays at 300 K: h (T_sink - 300 K) A = 0.025 mW/(mm^2 K) * 100 K * 100 mm^2.
+    QTest::newRow("film on the held face")
+            << QByteArray("box = 0 0 0 0 10 10 mm\nfilm = 25 W/(m^2*K)\nsink temperature = "
+                          "400 K\n")
+            << -250.0;
+}
+
+void tst_Physics::heldTemperatureTakesTheHeat()
+{
+    QFETCH(QByteArray, nodeset);
+    QFETCH(double, expected);
+    Job job;
+    QVERIFY(!job.makeStep(QStringLiteral("bar"), "Box(1) = {0,0,0, 100,10,10};\n").isEmpty());
+    job.write(QStringLiteral("steel.mat"), "name = steel\nconductivity = 50 W/(m*K)\n");
+    job.write(QStringLiteral("cold.nset"), "box = 0 0 0 0 10 10 mm\ntemperature = 300 K\n");
+    job.write(QStringLiteral("heat.nset"), nodeset);
+    job.write(QStringLiteral("bar.project"),
+              "analysis = steady heat\nmesh size = 10 mm\nelement order = 2\n"
+              "initial temperature = 300 K\ngeometry = bar.step (3,2)\nmaterial = steel.mat\n"
+              "nodeset = cold.nset\nnodeset = heat.nset\n");
+    job.writeDeck(QStringLiteral("bar"), QStringLiteral("bar.project"));
+    if (QTest::currentTestFailed())
+        return;
+    Run run;
+    const dzFrdResult result = solved(job, QStringLiteral("bar"), &run);
+    QVERIFY2(result.isValid(), qPrintable(result.errorText()));
+    const QString summary = run.out.trimmed().section(QLatin1Char('\n'), -1);
+    const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("; reaction heat flow on COLD (\\S+) mW$"))
+                    .match(summary);
+    QVERIFY2(match.hasMatch(), qPrintable(summary));
+    const double reaction = match.captured(1).toDouble();
+    QVERIFY2(std::abs(reaction - expected) <= 1e-3 * std::abs(expected),
+             qPrintable(QStringLiteral("reaction %1 mW, the heat in %2 mW")
+                                .arg(reaction)
+                                .arg(-expected)));
+}
+
 void tst_Physics::userDeck()
 {
     // A unit cube of one C3D8 under 210 N on its face x = 1, held by the fewest constraints:
@@ -274,6 +326,39 @@ void tst_Physics::userDeck()
     QVERIFY2(summary.startsWith(QLatin1String("summary: max displacement ")), qPrintable(summary));
     QVERIFY2(summary.contains(QLatin1String("max von Mises stress 210 at node")),
              qPrintable(summary));
+}
+
+void tst_Physics::userDeckTotals_data()
+{
+    // The unit cube of one C3D8 of userDeck, its face x = 0 held in x, under a load at its
+    // nodes or under gravity, which is not placed at the nodes of hexahedra here: the totals of
+    // the face are its reaction, or what ccx gives, the external forces of the face's nodes.
+    QTest::addColumn<QByteArray>("load");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("forces at nodes")
+            << QByteArray("*CLOAD\nX1, 1, 52.5\n") << "reaction on X0 (-210, ";
+    QTest::newRow("gravity on a hexahedron")
+            << QByteArray("*DLOAD\nEALL, GRAV, 9810, -1, 0, 0\n") << "external force on X0 (";
+}
+
+void tst_Physics::userDeckTotals()
+{
+    QFETCH(QByteArray, load);
+    QFETCH(QString, total);
+    Job job;
+    job.write(QStringLiteral("cube.inp"),
+              "*NODE, NSET=NALL\n1,0,0,0\n2,1,0,0\n3,1,1,0\n4,0,1,0\n5,0,0,1\n6,1,0,1\n7,1,1,1\n"
+              "8,0,1,1\n*ELEMENT, TYPE=C3D8, ELSET=EALL\n1,1,2,3,4,5,6,7,8\n"
+              "*NSET, NSET=X0\n1,4,5,8\n*NSET, NSET=X1\n2,3,6,7\n"
+                      + steel()
+                      + "*DENSITY\n7.85e-9\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*STEP\n"
+                        "*STATIC\n*BOUNDARY\nX0, 1, 1\n1, 2, 3\n4, 3, 3\n5, 2, 2\n"
+                      + load + "*NODE FILE\nU\n*NODE PRINT, NSET=X0, TOTALS=ONLY\nRF\n*END STEP\n");
+    const Run run =
+            job.run({QStringLiteral("--threads"), QStringLiteral("1"), QStringLiteral("cube.inp")});
+    QCOMPARE(run.exitCode, 0);
+    const QString summary = run.out.trimmed().section(QLatin1Char('\n'), -1);
+    QVERIFY2(summary.contains(QLatin1String("; ") + total), qPrintable(summary));
 }
 
 QTEST_GUILESS_MAIN(tst_Physics)
