@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: MIT
 // Runs of dzsolver (gmsh, then ccx) on parts whose answer is known in closed form: a cantilever
 // against beam theory with shear, conduction through a bar against its linear profile, a thick
-// tube under internal pressure against Lamé, and a deck of the user's own under uniaxial tension.
+// tube under internal pressure against Lamé, a held block whose support takes its whole weight
+// rho g V in every unit system (and a held bar all the heat that comes in), and a deck of the
+// user's own under uniaxial tension.
 // The first three are models of object files (a STEP part, a material, nodesets, a project),
 // written into a deck by the deck writer as writeinput writes it: the physics is checked on what
 // the programs run, loads applied as the writer applies them.
@@ -184,6 +186,7 @@ void tst_Physics::heldFaceCarriesTheLoad_data()
     // it carries all of the load, for the weight rho g V = 7850 kg/m^3 * 9.81 m/s^2 * 1e-5 m^3
     // = 0.770085 N, in the system's unit of force. The loads at the held face's own nodes are
     // the larger share the coarser the mesh; ccx's totals of RF leave them out.
+    QTest::addColumn<QByteArray>("shapes");
     QTest::addColumn<int>("system");
     QTest::addColumn<double>("size");
     QTest::addColumn<QByteArray>("load"); // a line of the project, or "force = ..." on the top
@@ -192,18 +195,27 @@ void tst_Physics::heldFaceCarriesTheLoad_data()
     QTest::addColumn<double>("expected"); // the reaction along y, N
     const QByteArray gravity = "gravity = 0 -9.81 0 m/s^2";
     const double weight = 7850 * 9.81 * 1e-5;
-    QTest::newRow("weight, m kg s") << 1 << 10.0 << gravity << "N" << 1.0 << weight;
-    QTest::newRow("weight, mm t s") << 2 << 10.0 << gravity << "N" << 1.0 << weight;
-    QTest::newRow("weight, mm t s, finer") << 2 << 4.0 << gravity << "N" << 1.0 << weight;
-    QTest::newRow("weight, mm kg ms") << 3 << 10.0 << gravity << "kN" << 1e3 << weight;
+    const QByteArray block = "Box(1) = {0,0,0, 100,10,10};";
+    QTest::newRow("weight, m kg s") << block << 1 << 10.0 << gravity << "N" << 1.0 << weight;
+    QTest::newRow("weight, mm t s") << block << 2 << 10.0 << gravity << "N" << 1.0 << weight;
+    QTest::newRow("weight, mm t s, finer") << block << 2 << 4.0 << gravity << "N" << 1.0 << weight;
+    QTest::newRow("weight, mm kg ms") << block << 3 << 10.0 << gravity << "kN" << 1e3 << weight;
     QTest::newRow("weight, in lbf*s^2/in s")
-            << 4 << 10.0 << gravity << "lbf" << 4.4482216152605 << weight;
+            << block << 4 << 10.0 << gravity << "lbf" << 4.4482216152605 << weight;
     QTest::newRow("force on the top face, next to the held face")
-            << 2 << 10.0 << QByteArray("force = 100 N") << "N" << 1.0 << 100.0;
+            << block << 2 << 10.0 << QByteArray("force = 100 N") << "N" << 1.0 << 100.0;
+    // A plate of 100 x 40 x 10 mm with a hole of 16 mm: the midside nodes of ten-node tetrahedra
+    // lie on the hole, so that the mesh weighs what the part of 40000 - 640 pi mm^3 weighs, to
+    // well within 0.1 % (its corners alone would make it 0.19 % heavier).
+    QTest::newRow("weight of a plate with a hole")
+            << QByteArray("Box(1) = {0,0,0, 100,40,10};\nCylinder(2) = {50,20,0, 0,0,10, 8};\n"
+                          "BooleanDifference(3) = { Volume{1}; Delete; }{ Volume{2}; Delete; };")
+            << 2 << 10.0 << gravity << "N" << 1.0 << 7850 * 9.81 * (40000 - 640 * M_PI) * 1e-9;
 }
 
 void tst_Physics::heldFaceCarriesTheLoad()
 {
+    QFETCH(QByteArray, shapes);
     QFETCH(int, system);
     QFETCH(double, size);
     QFETCH(QByteArray, load);
@@ -211,9 +223,9 @@ void tst_Physics::heldFaceCarriesTheLoad()
     QFETCH(double, newtons);
     QFETCH(double, expected);
     Job job;
-    QVERIFY(!job.makeStep(QStringLiteral("block"), "Box(1) = {0,0,0, 100,10,10};\n").isEmpty());
+    QVERIFY(!job.makeStep(QStringLiteral("block"), shapes).isEmpty());
     job.write(QStringLiteral("steel.mat"), Job::steelFile() + "density = 7850 kg/m^3\n");
-    job.write(QStringLiteral("fix.nset"), "box = 0 0 0 0 10 10 mm\nfixed = yes\n");
+    job.write(QStringLiteral("fix.nset"), "box = 0 0 0 0 40 10 mm\nfixed = yes\n");
     QByteArray project = "analysis = static\nmesh size = " + QByteArray::number(size)
             + " mm\nelement order = 2\ngeometry = block.step (3," + QByteArray::number(system)
             + ")\nmaterial = steel.mat\nnodeset = fix.nset\n";
