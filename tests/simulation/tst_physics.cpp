@@ -52,6 +52,32 @@ dzFrdResult solved(const Job &job, const QString &name, Run *ran = nullptr)
     return dzFrdResult::read(job.path(name + QStringLiteral(".frd")));
 }
 
+// Writes the deck NAME.inp from NAME.project as writeinput does, runs it and gives the run's
+// last line, its summary.
+void summaryOf(const Job &job, const QString &name, QString *summary)
+{
+    job.writeDeck(name, name + QStringLiteral(".project"));
+    if (QTest::currentTestFailed())
+        return;
+    Run run;
+    const dzFrdResult result = solved(job, name, &run);
+    QVERIFY2(result.isValid(), qPrintable(result.errorText()));
+    *summary = run.out.trimmed().section(QLatin1Char('\n'), -1);
+}
+
+// A unit cube of one C3D8 of steel, held by the fewest constraints that hold it with its face
+// x = 0 (X0) held in x, in a static step with the given loads and output cards.
+QByteArray cubeDeck(const QByteArray &cards)
+{
+    return "*NODE, NSET=NALL\n1,0,0,0\n2,1,0,0\n3,1,1,0\n4,0,1,0\n5,0,0,1\n6,1,0,1\n7,1,1,1\n"
+           "8,0,1,1\n*ELEMENT, TYPE=C3D8, ELSET=EALL\n1,1,2,3,4,5,6,7,8\n"
+           "*NSET, NSET=X0\n1,4,5,8\n*NSET, NSET=X1\n2,3,6,7\n"
+            + steel()
+            + "*DENSITY\n7.85e-9\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*STEP\n*STATIC\n"
+              "*BOUNDARY\nX0, 1, 1\n1, 2, 3\n4, 3, 3\n5, 2, 2\n"
+            + cards + "*END STEP\n";
+}
+
 } // namespace
 
 void tst_Physics::cantilever()
@@ -236,14 +262,10 @@ void tst_Physics::heldFaceCarriesTheLoad()
         project += load + '\n';
     }
     job.write(QStringLiteral("block.project"), project);
-    job.writeDeck(QStringLiteral("block"), QStringLiteral("block.project"));
+    QString summary;
+    summaryOf(job, QStringLiteral("block"), &summary);
     if (QTest::currentTestFailed())
         return;
-    Run run;
-    const dzFrdResult result = solved(job, QStringLiteral("block"), &run);
-    QVERIFY2(result.isValid(), qPrintable(result.errorText()));
-
-    const QString summary = run.out.trimmed().section(QLatin1Char('\n'), -1);
     const QRegularExpressionMatch match =
             QRegularExpression(
                     QStringLiteral("; reaction on FIX \\(([^,]+), ([^,]+), ([^)]+)\\) (\\S+)$"))
@@ -290,13 +312,10 @@ void tst_Physics::heldTemperatureTakesTheHeat()
               "analysis = steady heat\nmesh size = 10 mm\nelement order = 2\n"
               "initial temperature = 300 K\ngeometry = bar.step (3,2)\nmaterial = steel.mat\n"
               "nodeset = cold.nset\nnodeset = heat.nset\n");
-    job.writeDeck(QStringLiteral("bar"), QStringLiteral("bar.project"));
+    QString summary;
+    summaryOf(job, QStringLiteral("bar"), &summary);
     if (QTest::currentTestFailed())
         return;
-    Run run;
-    const dzFrdResult result = solved(job, QStringLiteral("bar"), &run);
-    QVERIFY2(result.isValid(), qPrintable(result.errorText()));
-    const QString summary = run.out.trimmed().section(QLatin1Char('\n'), -1);
     const QRegularExpressionMatch match =
             QRegularExpression(QStringLiteral("; reaction heat flow on COLD (\\S+) mW$"))
                     .match(summary);
@@ -314,13 +333,7 @@ void tst_Physics::userDeck()
     // uniaxial stress 210 MPa, strain 1e-3; the summary reports the corner's displacement.
     Job job;
     job.write(QStringLiteral("cube.inp"),
-              "*NODE, NSET=NALL\n1,0,0,0\n2,1,0,0\n3,1,1,0\n4,0,1,0\n5,0,0,1\n6,1,0,1\n7,1,1,1\n"
-              "8,0,1,1\n*ELEMENT, TYPE=C3D8, ELSET=EALL\n1,1,2,3,4,5,6,7,8\n"
-              "*NSET, NSET=X0\n1,4,5,8\n*NSET, NSET=X1\n2,3,6,7\n"
-                      + steel()
-                      + "*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*STEP\n*STATIC\n"
-                        "*BOUNDARY\nX0, 1, 1\n1, 2, 3\n4, 3, 3\n5, 2, 2\n"
-                        "*CLOAD\nX1, 1, 52.5\n*NODE FILE\nU\n*EL FILE\nS\n*END STEP\n");
+              cubeDeck("*CLOAD\nX1, 1, 52.5\n*NODE FILE\nU\n*EL FILE\nS\n"));
     const Run run =
             job.run({QStringLiteral("--threads"), QStringLiteral("1"), QStringLiteral("cube.inp")});
     QCOMPARE(run.exitCode, 0);
@@ -342,7 +355,7 @@ void tst_Physics::userDeck()
 
 void tst_Physics::userDeckTotals_data()
 {
-    // The unit cube of one C3D8 of userDeck, its face x = 0 held in x, under a load at its
+    // The unit cube of userDeck, its face x = 0 held in x, under a load at its
     // nodes or under gravity, which is not placed at the nodes of hexahedra here: the totals of
     // the face are its reaction, or what ccx gives, the external forces of the face's nodes.
     QTest::addColumn<QByteArray>("load");
@@ -359,13 +372,7 @@ void tst_Physics::userDeckTotals()
     QFETCH(QString, total);
     Job job;
     job.write(QStringLiteral("cube.inp"),
-              "*NODE, NSET=NALL\n1,0,0,0\n2,1,0,0\n3,1,1,0\n4,0,1,0\n5,0,0,1\n6,1,0,1\n7,1,1,1\n"
-              "8,0,1,1\n*ELEMENT, TYPE=C3D8, ELSET=EALL\n1,1,2,3,4,5,6,7,8\n"
-              "*NSET, NSET=X0\n1,4,5,8\n*NSET, NSET=X1\n2,3,6,7\n"
-                      + steel()
-                      + "*DENSITY\n7.85e-9\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*STEP\n"
-                        "*STATIC\n*BOUNDARY\nX0, 1, 1\n1, 2, 3\n4, 3, 3\n5, 2, 2\n"
-                      + load + "*NODE FILE\nU\n*NODE PRINT, NSET=X0, TOTALS=ONLY\nRF\n*END STEP\n");
+              cubeDeck(load + "*NODE FILE\nU\n*NODE PRINT, NSET=X0, TOTALS=ONLY\nRF\n"));
     const Run run =
             job.run({QStringLiteral("--threads"), QStringLiteral("1"), QStringLiteral("cube.inp")});
     QCOMPARE(run.exitCode, 0);
