@@ -31,11 +31,17 @@ double dot(const Vector &a, const Vector &b)
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
+// A set's, surface's or label's name in the deck, which ccx takes in upper case.
+QString name(const QByteArray &field)
+{
+    return QString::fromUtf8(field).toUpper();
+}
+
 struct Card
 {
     QString keyword; // upper case, without the star
     QHash<QString, QString> parameters; // upper-case keys; values as written
-    QVector<QStringList> lines; // the data lines, split at commas
+    QVector<QList<QByteArray>> lines; // the data lines, split at commas
     QString where; // file:line of the keyword
 };
 
@@ -119,15 +125,15 @@ bool Reader::readFile(const QString &path, int depth)
         return fail(path, file.errorString());
     QVector<Card> cards;
     int lineNumber = 0;
-    QString pending; // a data line that goes on after a trailing comma
+    QByteArray pending; // a data line that goes on after a trailing comma
     while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const QByteArray line = file.readLine().trimmed();
         ++lineNumber;
-        if (line.isEmpty() || line.startsWith(QLatin1String("**")))
+        if (line.isEmpty() || line.startsWith("**"))
             continue;
-        if (line.startsWith(QLatin1Char('*'))) {
+        if (line.startsWith('*')) {
             Card card;
-            const QStringList parts = line.mid(1).split(QLatin1Char(','));
+            const QStringList parts = QString::fromUtf8(line.mid(1)).split(QLatin1Char(','));
             card.keyword = parts.first().trimmed().toUpper();
             for (int i = 1; i < parts.size(); ++i) {
                 const QString part = parts.at(i).trimmed();
@@ -156,11 +162,11 @@ bool Reader::readFile(const QString &path, int depth)
         if (cards.isEmpty())
             continue;
         pending += line;
-        if (line.endsWith(QLatin1Char(',')) && (cards.last().keyword == QLatin1String("ELEMENT")))
+        if (line.endsWith(',') && cards.last().keyword == QLatin1String("ELEMENT"))
             continue;
-        QStringList fields;
-        for (const QString &field : pending.split(QLatin1Char(',')))
-            fields.append(field.trimmed());
+        QList<QByteArray> fields = pending.split(',');
+        for (QByteArray &field : fields)
+            field = field.trimmed();
         while (!fields.isEmpty() && fields.last().isEmpty())
             fields.removeLast();
         pending.clear();
@@ -181,7 +187,7 @@ void Reader::take(const Card &card)
     };
     if (k == QLatin1String("NODE")) {
         const QString set = parameter("NSET");
-        for (const QStringList &fields : card.lines) {
+        for (const QList<QByteArray> &fields : card.lines) {
             if (fields.size() < 2)
                 continue;
             const int id = fields.at(0).toInt();
@@ -194,7 +200,7 @@ void Reader::take(const Card &card)
     } else if (k == QLatin1String("ELEMENT")) {
         const QString type = parameter("TYPE");
         const QString set = parameter("ELSET");
-        for (const QStringList &fields : card.lines) {
+        for (const QList<QByteArray> &fields : card.lines) {
             if (fields.isEmpty())
                 continue;
             Element element;
@@ -211,7 +217,7 @@ void Reader::take(const Card &card)
         QHash<QString, QVector<int>> &sets = nodes ? m_nodeSets : m_elementSets;
         QVector<int> &set = sets[parameter(nodes ? "NSET" : "ELSET")];
         const bool generate = card.parameters.contains(QStringLiteral("GENERATE"));
-        for (const QStringList &fields : card.lines) {
+        for (const QList<QByteArray> &fields : card.lines) {
             if (generate) {
                 // first, last, increment
                 const int step = fields.value(2).toInt() > 0 ? fields.value(2).toInt() : 1;
@@ -219,23 +225,23 @@ void Reader::take(const Card &card)
                     set.append(i);
                 continue;
             }
-            for (const QString &field : fields) {
+            for (const QByteArray &field : fields) {
                 bool isNumber = false;
                 const int id = field.toInt(&isNumber);
                 if (isNumber)
                     set.append(id);
                 else
-                    set += sets.value(field.toUpper());
+                    set += sets.value(name(field));
             }
         }
     } else if (k == QLatin1String("SURFACE")) {
         QVector<QPair<QString, int>> &faces = m_surfaces[parameter("NAME")];
-        for (const QStringList &fields : card.lines) {
-            const QString face = fields.value(1).toUpper();
+        for (const QList<QByteArray> &fields : card.lines) {
+            const QString face = name(fields.value(1));
             // A node surface, or a face that is not Sn, gives a face the load cannot be put on.
             const bool element =
                     parameter("TYPE") != QLatin1String("NODE") && face.startsWith(QLatin1Char('S'));
-            faces.append({fields.value(0).toUpper(), element ? face.mid(1).toInt() : 0});
+            faces.append({name(fields.value(0)), element ? face.mid(1).toInt() : 0});
         }
     } else if (k == QLatin1String("MATERIAL")) {
         m_material = parameter("NAME");
@@ -252,7 +258,7 @@ void Reader::take(const Card &card)
                 && !card.parameters.contains(QStringLiteral("SHIFTX"))
                 && !card.parameters.contains(QStringLiteral("SHIFTY"))
                 && !card.parameters.contains(QStringLiteral("USER"));
-        for (const QStringList &fields : card.lines) {
+        for (const QList<QByteArray> &fields : card.lines) {
             for (int i = 0; i + 1 < fields.size(); i += 2)
                 points.append({fields.at(i).toDouble(),
                                plain ? fields.at(i + 1).toDouble() : std::nan("")});
@@ -297,11 +303,11 @@ void Reader::take(const Card &card)
         if (unknown)
             return;
         const QString amplitude = parameter("AMPLITUDE");
-        for (const QStringList &fields : card.lines) {
+        for (const QList<QByteArray> &fields : card.lines) {
             Load load;
-            load.target = fields.value(0).toUpper();
+            load.target = name(fields.value(0));
             load.amplitude = amplitude;
-            const QString label = fields.value(1).toUpper();
+            const QString label = name(fields.value(1));
             // Sn, Pn, Fn: a face by its number; S, P, F or F0 on a surface.
             const auto face = [&](QChar letter) {
                 if (!label.startsWith(letter))
@@ -405,20 +411,22 @@ void Reader::apply(dzNodalLoadsData *out, const QHash<int, double> &temperatures
             density.insert(id, m_densities.value(section.second, std::nan("")));
     }
 
-    // Calls at(local node, N_i * weight) at each point of ccx's rule on the tetrahedron: four
-    // points on the quadratic one (exact for straight sides), the centroid on the linear one;
-    // the weights add up to the volume.
-    const auto overVolume = [&](const Element &element, const auto &at) {
-        QVector<Vector> x;
-        for (int node : element.nodes)
-            x.append(m_nodes.value(node));
-        if (x.size() == 4) {
+    // The integrals of the shape functions over the tetrahedron by ccx's rule: four points on
+    // the quadratic one (exact for straight sides), the centroid on the linear one. They add up
+    // to the volume.
+    const auto volumeShares = [&](const Element &element) {
+        std::array<double, 10> shares {};
+        const int count = element.nodes.size();
+        std::array<Vector, 10> x;
+        for (int i = 0; i < count; ++i)
+            x[i] = m_nodes.value(element.nodes.at(i));
+        if (count == 4) {
             const double volume =
                     std::fabs(dot(minus(x[1], x[0]), cross(minus(x[2], x[0]), minus(x[3], x[0]))))
                     / 6;
             for (int i = 0; i < 4; ++i)
-                at(i, volume / 4);
-            return;
+                shares[i] = volume / 4;
+            return shares;
         }
         const double a = 0.5854101966249685, b = 0.1381966011250105;
         static const int edges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
@@ -448,8 +456,9 @@ void Reader::apply(dzNodalLoadsData *out, const QHash<int, double> &temperatures
             }
             const double jacobian = std::fabs(dot(columns[0], cross(columns[1], columns[2])));
             for (int i = 0; i < 10; ++i)
-                at(i, n[i] * jacobian / 24);
+                shares[i] += n[i] * jacobian / 24;
         }
+        return shares;
     };
 
     // Calls at(face's local nodes, shape functions, outward area vector * weight) at each point
@@ -529,18 +538,20 @@ void Reader::apply(dzNodalLoadsData *out, const QHash<int, double> &temperatures
                 unknownAt(id, false);
                 return;
             }
-            overVolume(*element, [&](int i, double weight) {
+            const std::array<double, 10> shares = volumeShares(*element);
+            for (int i = 0; i < element->nodes.size(); ++i) {
                 Vector &f = out->forces[element->nodes.at(i)];
                 for (int c = 0; c < 3; ++c)
-                    f[c] += rho * load.values[c] * scale * weight;
-            });
+                    f[c] += rho * load.values[c] * scale * shares[i];
+            }
             break;
         }
-        case Load::BodyFlux:
-            overVolume(*element, [&](int i, double weight) {
-                out->heat[element->nodes.at(i)] += load.values[0] * scale * weight;
-            });
+        case Load::BodyFlux: {
+            const std::array<double, 10> shares = volumeShares(*element);
+            for (int i = 0; i < element->nodes.size(); ++i)
+                out->heat[element->nodes.at(i)] += load.values[0] * scale * shares[i];
             break;
+        }
         case Load::Pressure:
             // A pressure pushes against the outward normal.
             overFace(*element, face,
