@@ -55,7 +55,7 @@ struct Element
 // given by its number), a surface (face loads with face 0), or a node set or node.
 struct Load
 {
-    enum Kind { Gravity, Pressure, Force, Flux, BodyFlux, Film, Flow } kind;
+    enum Kind { Gravity, Pressure, Force, Flux, BodyFlux, Film, Flow } kind = Force;
     QString target;
     int face = 0;
     int dof = 0; // Force: 1..3
@@ -65,7 +65,8 @@ struct Load
     QString amplitude;
 };
 
-struct dzNodalLoadsData
+// The loads placed at the nodes, and where they could not be.
+struct PlacedLoads
 {
     QHash<QString, QVector<int>> sets;
     QHash<int, Vector> forces;
@@ -87,7 +88,7 @@ class Reader
 {
 public:
     bool readFile(const QString &path, int depth);
-    void apply(dzNodalLoadsData *out, const QHash<int, double> &temperatures) const;
+    void apply(PlacedLoads *out, const QHash<int, double> &temperatures) const;
 
     QString error;
 
@@ -400,7 +401,7 @@ const Element *Reader::tetrahedron(int id) const
     return &found.value();
 }
 
-void Reader::apply(dzNodalLoadsData *out, const QHash<int, double> &temperatures) const
+void Reader::apply(PlacedLoads *out, const QHash<int, double> &temperatures) const
 {
     out->sets = m_nodeSets;
     out->forceUnknown = m_forceUnknown;
@@ -636,7 +637,7 @@ bool dzNodalLoads::read(const QString &deckFile, const QHash<int, double> &tempe
         m_error = reader.error;
         return false;
     }
-    dzNodalLoadsData data;
+    PlacedLoads data;
     reader.apply(&data, temperatures);
     m_sets = data.sets;
     m_forces = data.forces;
