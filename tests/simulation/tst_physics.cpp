@@ -53,8 +53,9 @@ dzFrdResult solved(const Job &job, const QString &name, Run *ran = nullptr)
 }
 
 // Writes the deck NAME.inp from NAME.project as writeinput does, runs it and gives the run's
-// last line, its summary.
-void summaryOf(const Job &job, const QString &name, QString *summary)
+// last line, its summary, and its result.
+void summaryOf(const Job &job, const QString &name, QString *summary,
+               dzFrdResult *resultOut = nullptr)
 {
     job.writeDeck(name, name + QStringLiteral(".project"));
     if (QTest::currentTestFailed())
@@ -63,6 +64,8 @@ void summaryOf(const Job &job, const QString &name, QString *summary)
     const dzFrdResult result = solved(job, name, &run);
     QVERIFY2(result.isValid(), qPrintable(result.errorText()));
     *summary = run.out.trimmed().section(QLatin1Char('\n'), -1);
+    if (resultOut)
+        *resultOut = result;
 }
 
 // A unit cube of one C3D8 of steel, held by the fewest constraints that hold it with its face
@@ -215,28 +218,36 @@ void tst_Physics::heldFaceCarriesTheLoad_data()
     QTest::addColumn<QByteArray>("shapes");
     QTest::addColumn<int>("system");
     QTest::addColumn<double>("size");
+    QTest::addColumn<int>("order");
     QTest::addColumn<QByteArray>("load"); // a line of the project, or "force = ..." on the top
     QTest::addColumn<QString>("unit");
     QTest::addColumn<double>("newtons"); // the size of the unit
-    QTest::addColumn<double>("expected"); // the reaction along y, N
+    QTest::addColumn<double>("expected"); // the reaction along y, N; 0: the mesh's weight
     const QByteArray gravity = "gravity = 0 -9.81 0 m/s^2";
     const double weight = 7850 * 9.81 * 1e-5;
     const QByteArray block = "Box(1) = {0,0,0, 100,10,10};";
-    QTest::newRow("weight, m kg s") << block << 1 << 10.0 << gravity << "N" << 1.0 << weight;
-    QTest::newRow("weight, mm t s") << block << 2 << 10.0 << gravity << "N" << 1.0 << weight;
-    QTest::newRow("weight, mm t s, finer") << block << 2 << 4.0 << gravity << "N" << 1.0 << weight;
-    QTest::newRow("weight, mm kg ms") << block << 3 << 10.0 << gravity << "kN" << 1e3 << weight;
+    QTest::newRow("weight, m kg s") << block << 1 << 10.0 << 2 << gravity << "N" << 1.0 << weight;
+    QTest::newRow("weight, mm t s") << block << 2 << 10.0 << 2 << gravity << "N" << 1.0 << weight;
+    QTest::newRow("weight, mm t s, finer")
+            << block << 2 << 4.0 << 2 << gravity << "N" << 1.0 << weight;
+    QTest::newRow("weight, mm kg ms")
+            << block << 3 << 10.0 << 2 << gravity << "kN" << 1e3 << weight;
     QTest::newRow("weight, in lbf*s^2/in s")
-            << block << 4 << 10.0 << gravity << "lbf" << 4.4482216152605 << weight;
+            << block << 4 << 10.0 << 2 << gravity << "lbf" << 4.4482216152605 << weight;
     QTest::newRow("force on the top face, next to the held face")
-            << block << 2 << 10.0 << QByteArray("force = 100 N") << "N" << 1.0 << 100.0;
+            << block << 2 << 10.0 << 2 << QByteArray("force = 100 N") << "N" << 1.0 << 100.0;
     // A plate of 100 x 40 x 10 mm with a hole of 16 mm: the midside nodes of ten-node tetrahedra
     // lie on the hole, so that the mesh weighs what the part of 40000 - 640 pi mm^3 weighs, to
     // well within 0.1 % (its corners alone would make it 0.19 % heavier).
+    const QByteArray plate = "Box(1) = {0,0,0, 100,40,10};\nCylinder(2) = {50,20,0, 0,0,10, 8};\n"
+                             "BooleanDifference(3) = { Volume{1}; Delete; }{ Volume{2}; Delete; };";
     QTest::newRow("weight of a plate with a hole")
-            << QByteArray("Box(1) = {0,0,0, 100,40,10};\nCylinder(2) = {50,20,0, 0,0,10, 8};\n"
-                          "BooleanDifference(3) = { Volume{1}; Delete; }{ Volume{2}; Delete; };")
-            << 2 << 10.0 << gravity << "N" << 1.0 << 7850 * 9.81 * (40000 - 640 * M_PI) * 1e-9;
+            << plate << 2 << 10.0 << 2 << gravity << "N" << 1.0
+            << 7850 * 9.81 * (40000 - 640 * M_PI) * 1e-9;
+    // Linear tetrahedra have straight edges on the hole: the mesh weighs more than the part, and
+    // it is the mesh whose weight the support carries.
+    QTest::newRow("weight of a plate with a hole, linear tetrahedra")
+            << plate << 2 << 10.0 << 1 << gravity << "N" << 1.0 << 0.0;
 }
 
 void tst_Physics::heldFaceCarriesTheLoad()
@@ -244,6 +255,7 @@ void tst_Physics::heldFaceCarriesTheLoad()
     QFETCH(QByteArray, shapes);
     QFETCH(int, system);
     QFETCH(double, size);
+    QFETCH(int, order);
     QFETCH(QByteArray, load);
     QFETCH(QString, unit);
     QFETCH(double, newtons);
@@ -253,8 +265,8 @@ void tst_Physics::heldFaceCarriesTheLoad()
     job.write(QStringLiteral("steel.mat"), Job::steelFile() + "density = 7850 kg/m^3\n");
     job.write(QStringLiteral("fix.nset"), "box = 0 0 0 0 40 10 mm\nfixed = yes\n");
     QByteArray project = "analysis = static\nmesh size = " + QByteArray::number(size)
-            + " mm\nelement order = 2\ngeometry = block.step (3," + QByteArray::number(system)
-            + ")\nmaterial = steel.mat\nnodeset = fix.nset\n";
+            + " mm\nelement order = " + QByteArray::number(order) + "\ngeometry = block.step (3,"
+            + QByteArray::number(system) + ")\nmaterial = steel.mat\nnodeset = fix.nset\n";
     if (load.startsWith("force")) {
         job.write(QStringLiteral("top.nset"), "box = 0 10 0 100 10 10 mm\n" + load + '\n');
         project += "nodeset = top.nset\n";
@@ -263,9 +275,32 @@ void tst_Physics::heldFaceCarriesTheLoad()
     }
     job.write(QStringLiteral("block.project"), project);
     QString summary;
-    summaryOf(job, QStringLiteral("block"), &summary);
+    dzFrdResult result;
+    summaryOf(job, QStringLiteral("block"), &summary, &result);
     if (QTest::currentTestFailed())
         return;
+    if (expected == 0) {
+        // The weight of the mesh's own volume, and how far it is from the part's.
+        double volume = 0;
+        for (const dzFrdResult::Element &element : result.elements()) {
+            QCOMPARE(element.type, 3);
+            std::array<double, 3> edge[3];
+            const auto corner = result.position(element.nodes.at(0));
+            for (int e = 0; e < 3; ++e) {
+                const auto p = result.position(element.nodes.at(e + 1));
+                for (int c = 0; c < 3; ++c)
+                    edge[e][c] = p[c] - corner[c];
+            }
+            volume += std::abs(edge[0][0] * (edge[1][1] * edge[2][2] - edge[1][2] * edge[2][1])
+                               - edge[0][1] * (edge[1][0] * edge[2][2] - edge[1][2] * edge[2][0])
+                               + edge[0][2] * (edge[1][0] * edge[2][1] - edge[1][1] * edge[2][0]))
+                    / 6;
+        }
+        const double part = 40000 - 640 * M_PI;
+        QVERIFY2(volume > 1.001 * part,
+                 qPrintable(QStringLiteral("mesh %1 mm^3, part %2 mm^3").arg(volume).arg(part)));
+        expected = 7850 * 9.81 * volume * 1e-9;
+    }
     const QRegularExpressionMatch match =
             QRegularExpression(
                     QStringLiteral("; reaction on FIX \\(([^,]+), ([^,]+), ([^)]+)\\) (\\S+)$"))
