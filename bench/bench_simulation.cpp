@@ -6,6 +6,8 @@
 // and reading a result of 100k nodes: the .frd read, the von Mises stress per node and the outer
 // faces that a view draws. The result file is written in ccx's own format (a grid of C3D8 with
 // displacements and stresses), since ccx would take a minute and gigabytes to solve that size.
+// And the loads of a written deck at the nodes of a mesh of some 100k nodes (gravity and a
+// pressure on ten-node tetrahedra), which dzsolver works out after a run for its reaction totals.
 // Prints the driver's ratio to the run by hand at the end.
 //   bench_simulation [--benchmark_filter=REGEX]
 
@@ -14,6 +16,7 @@
 #include <dzDeckWriter.h>
 #include <dzFrdResult.h>
 #include <dzMeshConverter.h>
+#include <dzNodalLoads.h>
 #include <dzSimulationModel.h>
 
 #include <benchmark/benchmark.h>
@@ -31,6 +34,7 @@ namespace {
 
 double s_byHand = 0;
 double s_driver = 0;
+int s_heavyNodes = 0;
 
 QTemporaryDir *s_folder = nullptr;
 
@@ -150,8 +154,50 @@ void BM_ReadResult(benchmark::State &state)
     }
 }
 
+// The cantilever's deck with gravity, meshed at 0.95 mm by gmsh and converted once.
+void BM_NodalLoads(benchmark::State &state)
+{
+    const QString deck = path(QStringLiteral("heavy.inp"));
+    if (!QFile::exists(deck)) {
+        QFile in(path(QStringLiteral("job.inp")));
+        QFile geo(path(QStringLiteral("job.geo")));
+        if (!in.open(QIODevice::ReadOnly) || !geo.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("no deck");
+            return;
+        }
+        write(QStringLiteral("heavy.inp"),
+              in.readAll()
+                      .replace("INPUT=job.mesh.inp", "INPUT=heavy.mesh.inp")
+                      .replace("*ELASTIC\n210000, 0.3\n",
+                               "*ELASTIC\n210000, 0.3\n*DENSITY\n7.85e-09\n")
+                      .replace("*NODE FILE", "*DLOAD\nEALL, GRAV, 9810, 0, -1, 0\n*NODE FILE"));
+        write(QStringLiteral("heavy.geo"),
+              geo.readAll().replace("Mesh.MeshSizeMax = 3;", "Mesh.MeshSizeMax = 0.95;"));
+        dzMeshConverter converter;
+        if (!run(QStringLiteral("gmsh"),
+                 {QStringLiteral("-3"), QStringLiteral("-nt"), QStringLiteral("2"),
+                  QStringLiteral("-format"), QStringLiteral("inp"), QStringLiteral("-o"),
+                  QStringLiteral("heavy.gmsh.inp"), QStringLiteral("heavy.geo")})
+            || !converter.convert(path(QStringLiteral("heavy.gmsh.inp")),
+                                  path(QStringLiteral("heavy.mesh.inp")))) {
+            state.SkipWithError("gmsh failed");
+            return;
+        }
+        s_heavyNodes = converter.summary().nodes;
+    }
+    state.counters["nodes"] = s_heavyNodes;
+    for (auto _ : state) {
+        dzNodalLoads loads;
+        if (!loads.read(deck) || !loads.force(QStringLiteral("FIX"))) {
+            state.SkipWithError("the loads are not known");
+            break;
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_NodalLoads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DriverOverhead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 // 0: the file read; 1: and what a view draws from it.
 BENCHMARK(BM_ReadResult)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

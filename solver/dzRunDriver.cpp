@@ -5,6 +5,7 @@
 #include <dzCcxLogFilter.h>
 #include <dzFrdResult.h>
 #include <dzMeshConverter.h>
+#include <dzNodalLoads.h>
 #include <dzStaReader.h>
 
 #include <QDir>
@@ -77,9 +78,15 @@ QString place(const dzFrdResult &result, int index)
 
 // The totals that *NODE PRINT ..., TOTALS=ONLY writes into NAME.dat, the last of each set:
 // " total force (fx,fy,fz) for set FIX and time  0.1000000E+01" and the values a line below.
-QMap<QString, QPair<QString, QString>> readTotals(const QString &fileName)
+struct Total
 {
-    QMap<QString, QPair<QString, QString>> totals; // set → what, values
+    QString what; // ccx's name: "force" (RF), "heat generation" (RFL), ...
+    QVector<double> values;
+};
+
+QMap<QString, Total> readTotals(const QString &fileName)
+{
+    QMap<QString, Total> totals; // by set
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return totals;
@@ -93,10 +100,10 @@ QMap<QString, QPair<QString, QString>> readTotals(const QString &fileName)
             what = match.captured(1);
             set = match.captured(2);
         } else if (!set.isEmpty() && !line.isEmpty()) {
-            QStringList values;
+            Total total {what, {}};
             for (const QString &value : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                values.append(number(value.toDouble()));
-            totals.insert(set, {what, values.join(QStringLiteral(", "))});
+                total.values.append(value.toDouble());
+            totals.insert(set, total);
             set.clear();
         }
     }
@@ -502,21 +509,50 @@ int dzRunDriver::run()
                                     withUnit(number(t.value(high, 0)), m_units.at(6)),
                                     place(result, high)));
     }
+    // ccx's RF and RFL of a node add the loads at the node itself to its reaction: a held face's
+    // own share of gravity, or of a pressure, flux or film next to it, goes into the support
+    // unseen. The reaction is the total less the loads at the set's nodes where the deck's loads
+    // can be placed at nodes; otherwise the totals are what ccx calls them, external forces and
+    // heat sources.
     const auto totals = readTotals(here + m_name + QStringLiteral(".dat"));
+    dzNodalLoads loads;
+    if (!totals.isEmpty()) {
+        QHash<int, double> temperatures;
+        if (result.hasField(QStringLiteral("NDTEMP"))) {
+            const dzFrdResult::Field t = result.field(QStringLiteral("NDTEMP"));
+            for (int i = 0; i < result.nodeCount(); ++i)
+                temperatures.insert(result.nodeId(i), t.value(i, 0));
+        }
+        loads.read(here + m_name + QStringLiteral(".inp"), temperatures);
+    }
     for (auto it = totals.begin(); it != totals.end(); ++it) {
-        // ccx's names of the totals of reaction forces (RF) and reaction heat flows (RFL).
-        const QString &what = it.value().first;
+        const QString &what = it.value().what;
         const bool force = what == QLatin1String("force");
         const bool heat = what == QLatin1String("heat generation");
-        const QString values = it.value().second;
+        QVector<double> values = it.value().values;
+        QString label = what;
+        if (force) {
+            const std::optional<std::array<double, 3>> atNodes = loads.force(it.key());
+            label = atNodes && values.size() == 3 ? QStringLiteral("reaction")
+                                                  : QStringLiteral("external force");
+            for (int c = 0; atNodes && c < values.size() && c < 3; ++c)
+                values[c] -= (*atNodes)[c];
+        } else if (heat) {
+            const std::optional<double> atNodes = loads.heat(it.key());
+            label = atNodes && values.size() == 1 ? QStringLiteral("reaction heat flow")
+                                                  : QStringLiteral("external heat flow");
+            if (atNodes && values.size() == 1)
+                values[0] -= *atNodes;
+        }
+        QStringList shown;
+        for (double value : values)
+            shown.append(number(value));
         summary.append(QStringLiteral("%1 on %2 %3")
-                               .arg(force          ? QStringLiteral("reaction")
-                                            : heat ? QStringLiteral("reaction heat flow")
-                                                   : what,
-                                    it.key(),
-                                    withUnit(values.contains(QLatin1Char(','))
-                                                     ? QLatin1Char('(') + values + QLatin1Char(')')
-                                                     : values,
+                               .arg(label, it.key(),
+                                    withUnit(shown.size() > 1 ? QLatin1Char('(')
+                                                             + shown.join(QStringLiteral(", "))
+                                                             + QLatin1Char(')')
+                                                              : shown.join(QString()),
                                              force          ? m_units.at(3)
                                                      : heat ? m_units.at(5)
                                                             : QString())));

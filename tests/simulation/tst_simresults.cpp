@@ -2,13 +2,14 @@
 // SPDX-License-Identifier: MIT
 // The run and result classes of dzSimulation on real files: gmsh's exports converted for ccx,
 // ccx's .frd read back (whole, truncated, drawn as outer faces), its output filtered and its
-// .sta read.
+// .sta read, and a deck's loads at the nodes.
 
 #include "dzSimulationFixture.h"
 
 #include <dzCcxLogFilter.h>
 #include <dzFrdResult.h>
 #include <dzMeshConverter.h>
+#include <dzNodalLoads.h>
 #include <dzStaReader.h>
 
 #include <cmath>
@@ -38,6 +39,8 @@ private slots:
     void logFilter();
     void sta_data();
     void sta();
+    void nodalLoads_data();
+    void nodalLoads();
 
 private:
     // A box 4 x 2 x 1 mm meshed by gmsh (elements of the given order) and solved by ccx alone.
@@ -540,6 +543,103 @@ void tst_SimResults::sta()
     QCOMPARE((QList<int> {reader.steps(), reader.increments(), reader.cutbacks()}),
              stepsIncrementsCutbacks);
     QCOMPARE(reader.totalTime(), totalTime);
+}
+
+void tst_SimResults::nodalLoads_data()
+{
+    // One C3D10 with its corners at the origin and on the axes: volume 1/6, density 6, so that
+    // its mass is 1. Its face x = 0 (FIX, ccx's face 4) and its face z = 0 (face 1, area 1/2).
+    // The consistent shares of a load over the volume are -1/20 at each corner and 1/5 at each
+    // midside node; of one over a face, 0 at its corners and 1/3 at each of its midside nodes.
+    QTest::addColumn<QByteArray>("step"); // the step's cards
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<bool>("heat");
+    QTest::addColumn<double>("temperature"); // of every node, 0 for none
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<QVector<double>>("expected"); // the force, or the heat first
+    const QByteArray statics = "*STATIC\n1., 1.\n";
+    const QByteArray heat = "*HEAT TRANSFER, STEADY STATE\n1., 1.\n";
+    const QByteArray gravity = statics + "*DLOAD\nEALL, GRAV, 1., 0., -1., 0.\n";
+    QTest::newRow("gravity: all the weight")
+            << gravity << "NALL" << false << 0.0 << true << QVector<double> {0, -1, 0};
+    QTest::newRow("gravity: the held face's share, three corners and three midside nodes")
+            << gravity << "FIX" << false << 0.0 << true << QVector<double> {0, -0.45, 0};
+    QTest::newRow("pressure on a face: all of it")
+            << statics + "*DLOAD\n1, P1, 1.\n"
+            << "FACE1" << false << 0.0 << true << QVector<double> {0, 0, 0.5};
+    QTest::newRow("pressure on a face: the midside node it shares with the held face")
+            << statics + "*DLOAD\n1, P1, 1.\n"
+            << "FIX" << false << 0.0 << true << QVector<double> {0, 0, 0.5 / 3};
+    QTest::newRow("pressure on a surface, half-way up its amplitude at the step's end")
+            << statics + "*DSLOAD, AMPLITUDE=HALF\nS1_F, P, 1.\n"
+            << "FIX" << false << 0.0 << true << QVector<double> {0, 0, 0.5 / 6};
+    QTest::newRow("pressure on the held face itself")
+            << statics + "*DSLOAD\nFIX_F, P, 2.\n"
+            << "FIX" << false << 0.0 << true << QVector<double> {1, 0, 0};
+    QTest::newRow("force at a held node")
+            << statics + "*CLOAD\n3, 2, 5.\n4, 1, 7.\n2, 3, 9.\n"
+            << "FIX" << false << 0.0 << true << QVector<double> {7, 5, 0};
+    QTest::newRow("flux into a face next to the held face")
+            << heat + "*DFLUX\n1, S1, 3.\n"
+            << "FIX" << true << 0.0 << true << QVector<double> {0.5};
+    QTest::newRow("film on the held face at the solved temperatures")
+            << heat + "*FILM\n1, F4, 400., 2.\n"
+            << "FIX" << true << 300.0 << true << QVector<double> {100};
+    QTest::newRow("film without temperatures")
+            << heat + "*FILM\n1, F4, 400., 2.\n"
+            << "FIX" << true << 0.0 << false << QVector<double>();
+    QTest::newRow("a label not placed at nodes")
+            << statics + "*DLOAD\nEALL, CENTRIF, 1., 0., 0., 0., 0., 0., 1.\n"
+            << "FIX" << false << 0.0 << false << QVector<double>();
+    QTest::newRow("a transient heat step")
+            << QByteArray("*HEAT TRANSFER\n0.1, 1.\n*DFLUX\n1, S1, 3.\n") << "FIX" << true << 0.0
+            << false << QVector<double>();
+    QTest::newRow("a set the deck does not define")
+            << gravity << "NONE" << false << 0.0 << false << QVector<double>();
+    QTest::newRow("a second step") << gravity + "*END STEP\n*STEP\n" + statics << "FIX" << false
+                                   << 0.0 << false << QVector<double>();
+}
+
+void tst_SimResults::nodalLoads()
+{
+    QFETCH(QByteArray, step);
+    QFETCH(QString, set);
+    QFETCH(bool, heat);
+    QFETCH(double, temperature);
+    QFETCH(bool, known);
+    QFETCH(QVector<double>, expected);
+    Job job;
+    // The mesh in a file of its own, as the driver's decks include it.
+    job.write(QStringLiteral("one.mesh.inp"),
+              "*NODE, NSET=NALL\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n5, 0.5, 0, 0\n"
+              "6, 0.5, 0.5, 0\n7, 0, 0.5, 0\n8, 0, 0, 0.5\n9, 0.5, 0, 0.5\n10, 0, 0.5, 0.5\n"
+              "*ELEMENT, TYPE=C3D10, ELSET=EALL\n1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\n"
+              "*NSET, NSET=FIX\n1, 3, 4, 7, 8, 10\n*SURFACE, NAME=FIX_F, TYPE=ELEMENT\n1, S4\n"
+              "*NSET, NSET=FACE1\n1, 2, 3, 5, 6, 7\n*SURFACE, NAME=S1_F, TYPE=ELEMENT\n1, S1\n");
+    job.write(QStringLiteral("one.inp"),
+              "*INCLUDE, INPUT=one.mesh.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000, 0.3\n"
+              "*DENSITY\n6.\n*CONDUCTIVITY\n50.\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n"
+              "*AMPLITUDE, NAME=HALF\n0, 0\n2, 1\n*STEP\n"
+                      + step + "*END STEP\n");
+    QHash<int, double> temperatures;
+    for (int node = 1; temperature > 0 && node <= 10; ++node)
+        temperatures.insert(node, temperature);
+    dzNodalLoads loads;
+    QVERIFY2(loads.read(job.path(QStringLiteral("one.inp")), temperatures),
+             qPrintable(loads.errorText()));
+    QVector<double> total;
+    if (heat && loads.heat(set))
+        total = {*loads.heat(set)};
+    if (!heat && loads.force(set))
+        total = {(*loads.force(set))[0], (*loads.force(set))[1], (*loads.force(set))[2]};
+    QCOMPARE(!total.isEmpty(), known);
+    QCOMPARE(total.size(), expected.size());
+    for (int c = 0; c < total.size(); ++c)
+        QVERIFY2(std::fabs(total.at(c) - expected.at(c)) < 1e-12,
+                 qPrintable(QStringLiteral("%1: %2, expected %3")
+                                    .arg(c)
+                                    .arg(total.at(c))
+                                    .arg(expected.at(c))));
 }
 
 QTEST_GUILESS_MAIN(tst_SimResults)
