@@ -3,6 +3,7 @@
 #include "dzMeshConverter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QVector>
 
 #include <algorithm>
@@ -268,7 +269,14 @@ bool dzMeshConverter::convert(const QString &gmshFile, const QString &meshFile)
 
     QByteArray out;
     out.reserve(nodeText.size() * 2);
-    out.append("** The mesh of gmsh's export ").append(gmshFile.toUtf8()).append("\n*NODE\n");
+    // The export's name, not its path: it was made in a scratch folder that is gone after the
+    // run, and the same deck gives the same file; no character of it can end the comment.
+    QByteArray exportName = QFileInfo(gmshFile).fileName().toUtf8();
+    for (char &c : exportName) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    }
+    out.append("** The mesh of gmsh's export ").append(exportName).append("\n*NODE\n");
     out.append(nodeText);
     out.append("*ELEMENT, TYPE=").append(volumeType).append(", ELSET=EALL\n");
     for (const Element &element : volumes) {

@@ -374,11 +374,17 @@ int dzRunDriver::run()
         m_rangeHigh = 30;
         progress(0);
         const QString exported = m_name + QStringLiteral(".gmsh.inp");
-        if (!runProcess(gmsh,
-                        {QStringLiteral("-3"), QStringLiteral("-nt"), QString::number(m_threads),
-                         QStringLiteral("-format"), QStringLiteral("inp"), QStringLiteral("-o"),
-                         exported, geo},
-                        scratch.path(), false, &error))
+        // gmsh's threaded meshing of curves, faces and volumes gives another mesh on each run;
+        // one thread each keeps a deck's mesh, and so its results, the same on every run.
+        QStringList arguments = {QStringLiteral("-3"), QStringLiteral("-nt"),
+                                 QString::number(m_threads)};
+        for (const char *dimension : {"1D", "2D", "3D"})
+            arguments << QStringLiteral("-setnumber")
+                      << QStringLiteral("Mesh.MaxNumThreads") + QLatin1String(dimension)
+                      << QStringLiteral("1");
+        arguments << QStringLiteral("-format") << QStringLiteral("inp") << QStringLiteral("-o")
+                  << exported << geo;
+        if (!runProcess(gmsh, arguments, scratch.path(), false, &error))
             return stopSignal ? 128 + stopSignal : fail(error);
         if (m_crashed || m_exitStatus != 0 || !m_firstError.isEmpty()
             || !QFileInfo::exists(here + exported))
@@ -544,9 +550,14 @@ int dzRunDriver::run()
             if (atNodes && values.size() == 1)
                 values[0] -= *atNodes;
         }
+        // A component that is round-off of the solve against the largest (ccx's threads add up
+        // in another order on each run) is shown as the zero it is.
+        double largest = 0;
+        for (double value : values)
+            largest = std::max(largest, std::abs(value));
         QStringList shown;
         for (double value : values)
-            shown.append(number(value));
+            shown.append(number(std::abs(value) <= 1e-9 * largest ? 0.0 : value));
         summary.append(QStringLiteral("%1 on %2 %3")
                                .arg(label, it.key(),
                                     withUnit(shown.size() > 1 ? QLatin1Char('(')

@@ -36,6 +36,7 @@ private slots:
     void staticStepProgress_data();
     void staticStepProgress();
     void concurrentRuns();
+    void sameDeckSameMesh();
 };
 
 namespace {
@@ -472,4 +473,30 @@ void tst_Dzsolver::concurrentRuns()
 }
 
 QTEST_GUILESS_MAIN(tst_Dzsolver)
+void tst_Dzsolver::sameDeckSameMesh()
+{
+    // The worked example run twice on four threads: the same deck gives the same mesh, and so
+    // the same summary (round-off of the solve shown as zero).
+    Job job;
+    const QDir example(QStringLiteral(DZ_EXAMPLES_DIR "/plate"));
+    for (const QString &file : example.entryList(QDir::Files))
+        QVERIFY(QFile::copy(example.filePath(file), job.path(file)));
+    job.writeDeck(QStringLiteral("job"), QStringLiteral("plate.project"));
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList fourThreads = {QStringLiteral("--threads"), QStringLiteral("4"),
+                                     QStringLiteral("job.inp")};
+    QByteArray meshes[2];
+    QString summaries[2];
+    for (int i = 0; i < 2; ++i) {
+        const Run run = job.run(fourThreads);
+        QCOMPARE(run.exitCode, 0);
+        meshes[i] = job.read(QStringLiteral("job.mesh.inp"));
+        summaries[i] = run.out.trimmed().section(QLatin1Char('\n'), -1);
+    }
+    QVERIFY(!meshes[0].isEmpty());
+    QVERIFY2(meshes[0] == meshes[1], "the two meshes differ");
+    QCOMPARE(summaries[1], summaries[0]);
+}
+
 #include "tst_dzsolver.moc"
