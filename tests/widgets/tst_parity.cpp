@@ -26,10 +26,14 @@ QString readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// A folder as both programs start in it: a part to open, and the solver.
+// A folder as both programs start in it: the worked example, its part once more to open on its
+// own, and the solver.
 void prepare(const QString &folder, const QByteArray &solver)
 {
-    QVERIFY(QFile::copy(QStringLiteral(DZ_EXAMPLES_DIR "/plate/plate.step"),
+    const QDir plate(QStringLiteral(DZ_EXAMPLES_DIR "/plate"));
+    for (const QString &name : plate.entryList(QDir::Files))
+        QVERIFY(QFile::copy(plate.filePath(name), folder + QLatin1Char('/') + name));
+    QVERIFY(QFile::copy(plate.filePath(QStringLiteral("plate.step")),
                         folder + QStringLiteral("/part.stp")));
     QFile conf(folder + QStringLiteral("/dz.conf"));
     QVERIFY(conf.open(QIODevice::WriteOnly));
@@ -134,17 +138,21 @@ void tst_Parity::sameAnswers_data()
     QTest::addColumn<QByteArray>("solver");
     QTest::addColumn<QStringList>("lines");
     // A solver that runs until stopped and prints nothing, so that a run's state does not depend
-    // on the machine's speed; the tour waits for the real one.
+    // on the machine's speed. The tour waits for one that ends, and whose results are the same
+    // in both folders, which dzsolver's are not (gmsh meshes on several threads): it copies the
+    // deck to a result's name and says so.
     const QByteArray quiet = "sh -c \"exec sleep 600\" {name}";
+    const QByteArray copying = "sh -c 'cp \"$0.inp\" \"$0.dat\" && echo copied' {name}";
     QStringList tour;
     for (QString line : readmeTour())
         tour.append(line.replace(QStringLiteral("/tmp/dz-tour/"), QString()));
     QVERIFY(tour.size() > 3);
-    QTest::newRow("the README's tour") << QByteArray("dzsolver --size 8") << tour;
+    QTest::newRow("the README's tour") << copying << tour;
     QTest::newRow("directives and listings") << quiet
                                              << QStringList {"\\?",
                                                              "\\history",
                                                              "\\processes",
+                                                             "open project plate.project",
                                                              "start a",
                                                              "start j10",
                                                              "start j2",
@@ -160,11 +168,26 @@ void tst_Parity::sameAnswers_data()
                                                              "\\history",
                                                              "\\save saved.dz"};
     QTest::newRow("groups") << quiet
-                            << QStringList {"\\begin",  "start g1",  "start g2", "\\history",
-                                            "\\end",    "\\history", "\\begin",  "start g3",
-                                            "\\abort",  "\\end",     "\\begin",  "wait g9",
-                                            "start g4", "\\end",     "\\begin",  "\\undo",
-                                            "\\end",    "\\undo",    "\\undo"};
+                            << QStringList {"open project plate.project",
+                                            "\\begin",
+                                            "start g1",
+                                            "start g2",
+                                            "\\history",
+                                            "\\end",
+                                            "\\history",
+                                            "\\begin",
+                                            "start g3",
+                                            "\\abort",
+                                            "\\end",
+                                            "\\begin",
+                                            "wait g9",
+                                            "start g4",
+                                            "\\end",
+                                            "\\begin",
+                                            "\\undo",
+                                            "\\end",
+                                            "\\undo",
+                                            "\\undo"};
     QTest::newRow("errors and tokens")
             << quiet
             << QStringList {"bogus",
@@ -255,8 +278,9 @@ void tst_Parity::sameAnswers()
                  withoutRunOutput(consoleSaid(consoleText, consoleFolder.path()), started,
                                   &consoleRuns)
                          + QLatin1Char('\n') + where);
-        // A run just started writes its log as it goes; after the wait both hold the whole run.
-        if (!line.startsWith(QLatin1String("start ")) || solver.startsWith("sh "))
+        // A run just started writes its log and its results as it goes, unless it only sleeps;
+        // after the wait both hold the whole run.
+        if (!line.startsWith(QLatin1String("start ")) || solver.contains("exec sleep"))
             QCOMPARE(files(studioFolder.path()) + where, files(consoleFolder.path()) + where);
     }
     // What the runs printed, whichever line it came after.
