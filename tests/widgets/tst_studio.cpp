@@ -524,6 +524,7 @@ void tst_Studio::enteredLineScrollsAndFailedLineIsSelected()
 {
     QTemporaryDir workdir;
     dzStudioWindow window(workdir.path());
+    window.setRunSettings(quietSolver());
     openPlate(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -645,6 +646,8 @@ void tst_Studio::historyKeptBetweenSessions()
     {
         dzStudioWindow window(workdir.path());
         window.setHistoryFile(file);
+        window.setRunSettings(quietSolver());
+        openPlate(window);
         for (const char *line : {"start job-1", "writeinput job-1", "start job-2", "tokenize 1"})
             typeLine(window, QLatin1String(line));
     }
