@@ -105,6 +105,14 @@ void openPlate(dzStudioWindow &window)
                                           QString()));
 }
 
+// The worked example's files, copied into folder, as a user has them.
+void copyPlate(const QString &folder)
+{
+    const QDir plate(QStringLiteral(DZ_EXAMPLES_DIR "/plate"));
+    for (const QString &name : plate.entryList(QDir::Files))
+        QVERIFY(QFile::copy(plate.filePath(name), QDir(folder).filePath(name)));
+}
+
 // The workspace tree's first row with the worked example open.
 QString plateObjects()
 {
@@ -676,10 +684,7 @@ void tst_Studio::scriptsAndJournals()
 {
     QTemporaryDir workdir;
     QVERIFY(workdir.isValid());
-    // The worked example in the working folder, as a user has it.
-    const QDir plate(QStringLiteral(DZ_EXAMPLES_DIR "/plate"));
-    for (const QString &name : plate.entryList(QDir::Files))
-        QVERIFY(QFile::copy(plate.filePath(name), workdir.filePath(name)));
+    copyPlate(workdir.path());
     const auto writeScript = [&](const QString &name, const QString &text) {
         QFile file(workdir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -1097,9 +1102,7 @@ void tst_Studio::readmeTourAsInTheConsole()
     const QByteArray solver = "sh -c 'cp \"$0.inp\" \"$0.dat\"' {name}";
     const auto prepare = [&](const QTemporaryDir &folder) {
         // The tour's first line copies the worked example in.
-        const QDir plate(QStringLiteral(DZ_EXAMPLES_DIR "/plate"));
-        for (const QString &name : plate.entryList(QDir::Files))
-            QVERIFY(QFile::copy(plate.filePath(name), folder.filePath(name)));
+        copyPlate(folder.path());
         QFile conf(folder.filePath(QStringLiteral("dz.conf")));
         QVERIFY(conf.open(QIODevice::WriteOnly));
         conf.write("solver=" + solver + '\n');
@@ -1157,10 +1160,7 @@ void tst_Studio::pictures()
     // paths typed are taken from the working folder.
     QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("runs/models")));
     // The worked example, and a real run of the solver on it.
-    const QDir plate(QStringLiteral(DZ_EXAMPLES_DIR "/plate"));
-    for (const QString &name : plate.entryList(QDir::Files))
-        QVERIFY(QFile::copy(plate.filePath(name),
-                            m_folder.filePath(QStringLiteral("runs/models/") + name)));
+    copyPlate(m_folder.filePath(QStringLiteral("runs/models")));
     dzStudioWindow window(QStringLiteral("runs"));
     window.setRunSettings(dzRunSettings());
     // At the size a user first sees, in the fonts the window chooses (a fixed-pitch log).
