@@ -1,12 +1,14 @@
 #!/bin/sh
 # SPDX-FileCopyrightText: the dzCommandCORE developers
 # SPDX-License-Identifier: MIT
-# check_german.sh DZCONSOLE DZSTUDIO: under a German locale both programs show German texts: the
+# check_german.sh DZCONSOLE DZSTUDIO EXAMPLES: under a German locale both programs show German texts: the
 # options, the vocabulary's descriptions in help, a usage error. Under the C locale they stay
 # English.
 set -u
 console=$1
 studio=$2
+# The worked example, which start needs to write a process's input.
+open="open project $3/plate/plate.project"
 failures=0
 
 # expect WHAT TEXT OUTPUT: OUTPUT contains TEXT.
@@ -33,9 +35,10 @@ printf 'solver=sh -c "exec sleep 600" {name}\n' >"$work/dz.conf"
 expect "nothing to undo" "nichts rückgängig zu machen" \
     "$(printf '%s\n' '\undo' | "$console" --workdir "$work" 2>&1)"
 expect "undid:, a listing of processes" "rückgängig gemacht: start b" \
-    "$(printf '%s\n' 'start a' 'start b' '\undo' '\processes' | "$console" --workdir "$work" 2>&1)"
-expect "file(s)" ", 2 Dateien" \
-    "$(printf '%s\n' 'start c' '\processes' | "$console" --workdir "$work" 2>&1)"
+    "$(printf '%s\n' "$open" 'start a' 'start b' '\undo' '\processes' |
+        "$console" --workdir "$work" 2>&1)"
+expect "file(s)" ", 3 Dateien" \
+    "$(printf '%s\n' "$open" 'start c' '\processes' | "$console" --workdir "$work" 2>&1)"
 expect "did you mean" "meinten Sie start?" "$(echo 'strat a' | "$console" --workdir "$work" 2>&1)"
 expect "a missing working folder" "den Arbeitsordner \"/no/such/folder\" gibt es nicht" \
     "$("$console" --workdir /no/such/folder 2>&1)"

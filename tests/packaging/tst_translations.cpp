@@ -98,18 +98,21 @@ public:
 
 } // namespace
 
-// The workspace's own messages: a template that German reorders, and the singular and the
+// The workspace's own messages: templates that German reorders, and the singular and the
 // plural of a count.
 void tst_Translations::workspaceMessages()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    // A project of settings only, and the worked example's part.
+    // A project of settings only, and the worked example, whose part is also copied as b.stp.
     QFile project(folder.filePath(QStringLiteral("a.prj")));
     QVERIFY(project.open(QIODevice::WriteOnly));
     QVERIFY(project.write("analysis = static\n") > 0);
     project.close();
-    QVERIFY(QFile::copy(QStringLiteral(DZ_EXAMPLES_DIR "/plate/plate.step"),
+    const QDir plate(QStringLiteral(DZ_EXAMPLES_DIR "/plate"));
+    for (const QString &name : plate.entryList(QDir::Files))
+        QVERIFY(QFile::copy(plate.filePath(name), folder.filePath(name)));
+    QVERIFY(QFile::copy(plate.filePath(QStringLiteral("plate.step")),
                         folder.filePath(QStringLiteral("b.stp"))));
     dzCommandProcessor processor;
     dzMessageRecorder recorder;
@@ -120,30 +123,57 @@ void tst_Translations::workspaceMessages()
                                       folder.filePath(QStringLiteral("c.prj")), QString()));
         QVERIFY(workspace.openObject(QStringLiteral("project"),
                                      folder.filePath(QStringLiteral("a.prj")), QString()));
-        dzWorkspace::InputSnapshot first;
-        QVERIFY(workspace.writeInputFile(QStringLiteral("eins"), &first));
         QVERIFY(workspace.openObject(QStringLiteral("geometry"),
                                      folder.filePath(QStringLiteral("b.stp")),
                                      QStringLiteral("(3,2)")));
-        dzWorkspace::InputSnapshot second;
-        QVERIFY(workspace.writeInputFile(QStringLiteral("zwei"), &second));
+        // The worked example in their place, for writeinput.
+        QVERIFY(workspace.closeObject(QStringLiteral("geometry"),
+                                      folder.filePath(QStringLiteral("b.stp"))));
+        QVERIFY(workspace.closeObject(QStringLiteral("project"),
+                                      folder.filePath(QStringLiteral("a.prj"))));
+        QVERIFY(workspace.openObject(QStringLiteral("project"),
+                                     folder.filePath(QStringLiteral("plate.project")), QString()));
+        for (const char *name : {"eins", "zwei"}) {
+            dzWorkspace::InputSnapshot written;
+            QVERIFY(workspace.writeInputFile(QLatin1String(name), &written));
+        }
+    }
+    // The next sessions find the processes the earlier one left: two, then one.
+    {
+        dzWorkspace workspace(folder.path(), &processor);
+        QVERIFY(workspace.restoreSession());
+        dzWorkspace::ProcessSnapshot cleaned;
+        QVERIFY(workspace.cleanupProcess(QStringLiteral("zwei"), &cleaned));
+    }
+    {
+        dzWorkspace workspace(folder.path(), &processor);
+        QVERIFY(workspace.restoreSession());
     }
     processor.removeObserver(&recorder);
     const QString quotedFolder = QLatin1Char('"') + folder.path();
-    QCOMPARE(
-            recorder.messages,
-            QStringList({QStringLiteral("project %1/c.prj\" kann nicht geöffnet werden: diese "
-                                        "Datei gibt es nicht")
-                                 .arg(quotedFolder),
-                         QStringLiteral("project %1/a.prj\" geöffnet: static analysis, 0 files")
-                                 .arg(quotedFolder),
-                         QStringLiteral("%1/eins.inp\" mit 1 Objekt geschrieben").arg(quotedFolder),
-                         QStringLiteral("geometry %1/b.stp\" im Einheitensystem (3,2) geöffnet: "
-                                        "1 solid, 7 faces, box 0..100 x 0..40 x 0..10 mm, "
-                                        "units mm, t, s: N, MPa, mW, K")
-                                 .arg(quotedFolder),
-                         QStringLiteral("%1/zwei.inp\" mit 2 Objekten geschrieben")
-                                 .arg(quotedFolder)}));
+    const QStringList expected = {
+            QStringLiteral("project %1/c.prj\" kann nicht geöffnet werden: diese Datei gibt es "
+                           "nicht"),
+            QStringLiteral("project %1/a.prj\" geöffnet: static analysis, 0 files"),
+            QStringLiteral("geometry %1/b.stp\" im Einheitensystem (3,2) geöffnet: 1 solid, "
+                           "7 faces, box 0..100 x 0..40 x 0..10 mm, units mm, t, s: N, MPa, mW, K"),
+            QStringLiteral("geometry %1/b.stp\" geschlossen"),
+            QStringLiteral("project %1/a.prj\" geschlossen"),
+            QStringLiteral("project %1/plate.project\" geöffnet: static analysis, 5 files"),
+            QStringLiteral("damit geometry \"plate.step\" im Einheitensystem (3,2): 1 solid, "
+                           "7 faces, box 0..100 x 0..40 x 0..10 mm, units mm, t, s: N, MPa, mW, K"),
+            QStringLiteral("damit material \"steel.mat\": steel"),
+            QStringLiteral("damit trajectory \"ramp.trj\" im Einheitensystem (1,2): ramp, "
+                           "2 points"),
+            QStringLiteral("damit nodeset \"clamp.nset\": clamp"),
+            QStringLiteral("damit nodeset \"pull.nset\": pull"),
+            QStringLiteral("%1/eins.inp\" und %1/eins.geo\" geschrieben"),
+            QStringLiteral("%1/zwei.inp\" und %1/zwei.geo\" geschrieben"),
+            QStringLiteral("2 Prozesse einer früheren Sitzung in %1\""),
+            QStringLiteral("Prozess \"zwei\" aufgeräumt (2 Dateien entfernt)"),
+            QStringLiteral("1 Prozess einer früheren Sitzung in %1\"")};
+    QStringList messages = recorder.messages;
+    QCOMPARE(messages.replaceInStrings(quotedFolder, QStringLiteral("%1")), expected);
 }
 
 void tst_Translations::studioWindow()
@@ -151,14 +181,17 @@ void tst_Translations::studioWindow()
     QVERIFY(QDir::setCurrent(m_folder.path()));
     QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("modelle")));
     QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("laeufe")));
-    QVERIFY(QFile::copy(QStringLiteral(DZ_EXAMPLES_DIR "/plate/plate.step"),
-                        m_folder.filePath(QStringLiteral("modelle/halter.stp"))));
+    // The worked example, its project under a name of its own, and a real run of the solver.
+    const QDir plate(QStringLiteral(DZ_EXAMPLES_DIR "/plate"));
+    for (const QString &name : plate.entryList(QDir::Files))
+        QVERIFY(QFile::copy(plate.filePath(name),
+                            m_folder.filePath(QStringLiteral("modelle/")
+                                              + (name == QLatin1String("plate.project")
+                                                         ? QStringLiteral("halter.project")
+                                                         : name))));
 
     dzStudioWindow window(QStringLiteral("laeufe"));
-    dzRunSettings settings;
-    settings.solver = QStringLiteral("dzsolver --size 8");
-    settings.jobs = 16;
-    window.setRunSettings(settings);
+    window.setRunSettings(dzRunSettings());
     window.resize(1100, 680);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -182,13 +215,13 @@ void tst_Translations::studioWindow()
     QCOMPARE(history->index(0, 0).data().toString(), QStringLiteral("(Anfang)"));
 
     // Relative paths are taken from the working folder.
-    for (const char *line : {"open geometry ../modelle/halter.stp (3,2)", "start lauf-1",
+    for (const char *line : {"open project ../modelle/halter.project", "start lauf-1",
                              "wait lauf-1", "writeinput lauf-1"}) {
         QTest::keyClicks(window.commandLine(), QLatin1String(line));
         QTest::keyClick(window.commandLine(), Qt::Key_Return);
     }
     QCOMPARE(history->index(1, 0).data().toString(),
-             QStringLiteral("open geometry ../modelle/halter.stp (3,2)"));
+             QStringLiteral("open project ../modelle/halter.project"));
     QCOMPARE(window.undoActions()->undoAction()->text(),
              QStringLiteral("&Rückgängig writeinput lauf-1"));
     window.undoActions()->undoAction()->trigger();

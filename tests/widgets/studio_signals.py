@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: the dzCommandCORE developers
 # SPDX-License-Identifier: MIT
-"""studio_signals.py DZSTUDIO WORK: dzstudio, ended by SIGTERM or SIGHUP (logging out, systemd)
+"""studio_signals.py DZSTUDIO WORK EXAMPLES: dzstudio, ended by SIGTERM or SIGHUP (logging out, systemd)
 within a second of starting its runs, stops them and saves them as stopped, then ends by that
 signal, as dzconsole does."""
 import os
@@ -11,7 +11,7 @@ import subprocess
 import sys
 import time
 
-studio, work = sys.argv[1], sys.argv[2]
+studio, work, examples = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
 for number in (signal.SIGTERM, signal.SIGHUP):
     folder = os.path.join(work, number.name)
@@ -21,7 +21,9 @@ for number in (signal.SIGTERM, signal.SIGHUP):
         # Each run says its process id, so that the test can tell whether it still runs.
         conf.write("solver=sh -c 'echo $$ > \"$0.pid\"; exec sleep 600' {name}\n")
     with open(os.path.join(folder, "runs.dz"), "w") as script:
-        script.write("start a\nstart b\n")
+        # The worked example, from which start writes the runs' input.
+        script.write("open project \"%s\"\nstart a\nstart b\n"
+                     % os.path.join(examples, "plate", "plate.project"))
     environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     program = subprocess.Popen([studio, "--workdir", folder, "runs.dz"], env=environment,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

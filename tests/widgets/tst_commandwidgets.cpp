@@ -103,6 +103,11 @@ struct dzFixture
                                          "echo \"progress: $p%\"; sleep 0.02; done' {name}");
         settings.jobs = 16; // as many at once as a test starts, however few cores there are
         workspace.setRunSettings(settings);
+        // The worked example, from outside the working folder and before the log listens, so
+        // that start can write the input and the folder and the log hold only the test's own.
+        QVERIFY(workspace.openObject(QStringLiteral("project"),
+                                     QStringLiteral(DZ_EXAMPLES_DIR "/plate/plate.project"),
+                                     QString()));
         dzCommandSet::install(&parser, &workspace, &program);
         parser.prependCommandConverter(new dzStuckConverter);
         processor.registerObserver(log);
@@ -197,13 +202,13 @@ void tst_CommandWidgets::enterRunsTheLine_data()
 
     QTest::newRow("success clears the line and becomes the undo step")
             << QStringList {QStringLiteral("start p1")} << QString()
-            << QStringLiteral("> start p1\nInformation: wrote \"%1\" with 0 object(s)\n"
+            << QStringLiteral("> start p1\nInformation: wrote \"%1.inp\" and \"%1.geo\"\n"
                               "Information: started process \"p1\" (running): sh")
             << QStringLiteral("&Undo start p1 (on) | &Redo (off)");
     QTest::newRow("the step text is the trimmed line")
             << QStringList {QStringLiteral("  writeinput p1 "), QStringLiteral("start p1")}
             << QString()
-            << QStringLiteral(">   writeinput p1 \nInformation: wrote \"%1\" with 0 object(s)\n"
+            << QStringLiteral(">   writeinput p1 \nInformation: wrote \"%1.inp\" and \"%1.geo\"\n"
                               "> start p1\nInformation: started process \"p1\" (running): sh")
             << QStringLiteral("&Undo start p1 (on) | &Redo (off)");
     QTest::newRow("a failing command keeps the line")
@@ -240,7 +245,7 @@ void tst_CommandWidgets::enterRunsTheLine()
     else
         QCOMPARE(f.log->plainText(),
                  QString(log).replace(QStringLiteral("%1"),
-                                      f.folder.filePath(QStringLiteral("p1.inp"))));
+                                      f.folder.filePath(QStringLiteral("p1"))));
     QCOMPARE(undoState(f.undo), actions);
     QCOMPARE(f.program.calls,
              lines.first() == QLatin1String("help") ? QStringList {QStringLiteral("help ")}

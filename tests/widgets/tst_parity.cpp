@@ -26,10 +26,14 @@ QString readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// A folder as both programs start in it: a part to open, and the solver.
+// A folder as both programs start in it: the worked example, its part once more to open on its
+// own, and the solver.
 void prepare(const QString &folder, const QByteArray &solver)
 {
-    QVERIFY(QFile::copy(QStringLiteral(DZ_EXAMPLES_DIR "/plate/plate.step"),
+    const QDir plate(QStringLiteral(DZ_EXAMPLES_DIR "/plate"));
+    for (const QString &name : plate.entryList(QDir::Files))
+        QVERIFY(QFile::copy(plate.filePath(name), folder + QLatin1Char('/') + name));
+    QVERIFY(QFile::copy(plate.filePath(QStringLiteral("plate.step")),
                         folder + QStringLiteral("/part.stp")));
     QFile conf(folder + QStringLiteral("/dz.conf"));
     QVERIFY(conf.open(QIODevice::WriteOnly));
@@ -137,16 +141,22 @@ void tst_Parity::sameAnswers_data()
 {
     QTest::addColumn<QByteArray>("solver");
     QTest::addColumn<QStringList>("lines");
+    // A solver that runs until stopped and prints nothing (s_quiet), so that a run's state does
+    // not depend on the machine's speed. The tour waits for one that ends, and whose results are
+    // the same in both folders to the last digit, which ccx's are not (its threads add up in
+    // another order on each run): it copies the deck to a result's name and says so.
     const QByteArray quiet = s_quiet;
+    const QByteArray copying = "sh -c 'cp \"$0.inp\" \"$0.dat\" && echo copied' {name}";
     QStringList tour;
     for (QString line : readmeTour())
         tour.append(line.replace(QStringLiteral("/tmp/dz-tour/"), QString()));
     QVERIFY(tour.size() > 3);
-    QTest::newRow("the README's tour") << QByteArray("dzsolver --size 8") << tour;
+    QTest::newRow("the README's tour") << copying << tour;
     QTest::newRow("directives and listings") << quiet
                                              << QStringList {"\\?",
                                                              "\\history",
                                                              "\\processes",
+                                                             "open project plate.project",
                                                              "start a",
                                                              "start j10",
                                                              "start j2",
@@ -162,18 +172,42 @@ void tst_Parity::sameAnswers_data()
                                                              "\\history",
                                                              "\\save saved.dz"};
     QTest::newRow("groups") << quiet
-                            << QStringList {"\\begin",  "start g1",  "start g2", "\\history",
-                                            "\\end",    "\\history", "\\begin",  "start g3",
-                                            "\\abort",  "\\end",     "\\begin",  "wait g9",
-                                            "start g4", "\\end",     "\\begin",  "\\undo",
-                                            "\\end",    "\\undo",    "\\undo"};
+                            << QStringList {"open project plate.project",
+                                            "\\begin",
+                                            "start g1",
+                                            "start g2",
+                                            "\\history",
+                                            "\\end",
+                                            "\\history",
+                                            "\\begin",
+                                            "start g3",
+                                            "\\abort",
+                                            "\\end",
+                                            "\\begin",
+                                            "wait g9",
+                                            "start g4",
+                                            "\\end",
+                                            "\\begin",
+                                            "\\undo",
+                                            "\\end",
+                                            "\\undo",
+                                            "\\undo"};
     // Started and waited for in one step: between lines a console hears a run's output, a
     // window only in its next wait, and a summary that comes while waiting is said by the wait.
     QTest::newRow("a run's summary")
             << QByteArray("sh -c '[ $0 = plain ] || echo \"summary: max |u| 0.19 mm at node 7\"' "
                           "{name}")
-            << QStringList {"writeinput s", "\\begin",    "start s",     "wait s",   "\\end",
-                            "start plain",  "wait plain", "\\processes", "\\undo 3", "\\processes"};
+            << QStringList {"open project plate.project",
+                            "writeinput s",
+                            "\\begin",
+                            "start s",
+                            "wait s",
+                            "\\end",
+                            "start plain",
+                            "wait plain",
+                            "\\processes",
+                            "\\undo 3",
+                            "\\processes"};
     QTest::newRow("errors and tokens")
             << quiet
             << QStringList {"bogus",

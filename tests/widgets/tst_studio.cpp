@@ -87,13 +87,36 @@ dzRunSettings quietSolver()
     return settings;
 }
 
-// The solver at a small size: a run ends within moments.
+// A solver that ends at once, for tests about what follows a run rather than the run itself.
 dzRunSettings quickSolver()
 {
     dzRunSettings settings;
-    settings.solver = QStringLiteral("dzsolver --size 8");
+    settings.solver = QStringLiteral("sh -c \"echo done\" {name}");
     settings.jobs = 16;
     return settings;
+}
+
+// The worked example, which writeinput and start need, opened through the workspace: no step of
+// the history, and from outside the working folder, whose files some tests list.
+void openPlate(dzStudioWindow &window)
+{
+    QVERIFY(window.workspace().openObject(QStringLiteral("project"),
+                                          QStringLiteral(DZ_EXAMPLES_DIR "/plate/plate.project"),
+                                          QString()));
+}
+
+// The worked example's files, copied into folder, as a user has them.
+void copyPlate(const QString &folder)
+{
+    const QDir plate(QStringLiteral(DZ_EXAMPLES_DIR "/plate"));
+    for (const QString &name : plate.entryList(QDir::Files))
+        QVERIFY(QFile::copy(plate.filePath(name), QDir(folder).filePath(name)));
+}
+
+// The workspace tree's first row with the worked example open.
+QString plateObjects()
+{
+    return QStringLiteral("Objects 1 [project: " DZ_EXAMPLES_DIR "/plate/plate.project]");
 }
 
 // What the log shows as the starts of these processes are undone, newest first.
@@ -103,6 +126,7 @@ QString undoneStarts(const QString &workdir, std::initializer_list<const char *>
     for (const char *name : names)
         blocks.append(QStringLiteral("> Undo start %1\nInformation: stopped process \"%1\"\n"
                                      "Information: removed \"%2/%1.inp\"\n"
+                                     "Information: removed \"%2/%1.geo\"\n"
                                      "Information: took back the start of process \"%1\"")
                               .arg(QLatin1String(name), workdir));
     return blocks.join(QLatin1Char('\n'));
@@ -221,6 +245,7 @@ void tst_Studio::writeInputUndoRedo()
     QTemporaryDir workdir;
     dzStudioWindow window(workdir.path());
     window.setRunSettings(quietSolver());
+    openPlate(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     const QString input = workdir.filePath(QStringLiteral("p1.inp"));
@@ -231,9 +256,13 @@ void tst_Studio::writeInputUndoRedo()
 
     type(QStringLiteral("writeinput p1"));
     type(QStringLiteral("start p1"));
-    QCOMPARE(readFile(input), QStringLiteral("# solver input of process p1\nprocess p1\n"));
+    QVERIFY(readFile(input).startsWith(
+            QLatin1String("** CalculiX input of the job p1, written by writeinput\n")));
+    QVERIFY(readFile(workdir.filePath(QStringLiteral("p1.geo")))
+                    .startsWith(QLatin1String("// gmsh script of the job p1,")));
     QCOMPARE(workspaceRows(window.workspaceView()),
-             QStringLiteral("Objects 0 | Processes 1 [p1: running, p1.inp, p1.log]"));
+             plateObjects()
+                     + QStringLiteral(" | Processes 1 [p1: running, p1.inp, p1.geo, p1.log]"));
     QVERIFY(window.isWindowModified());
 
     QMenu *edit = nullptr;
@@ -249,7 +278,7 @@ void tst_Studio::writeInputUndoRedo()
     QVERIFY(QFile::exists(input));
     QVERIFY(!QFile::exists(workdir.filePath(QStringLiteral("p1.log"))));
     QCOMPARE(workspaceRows(window.workspaceView()),
-             QStringLiteral("Objects 0 | Processes 1 [p1: written, p1.inp]"));
+             plateObjects() + QStringLiteral(" | Processes 1 [p1: written, p1.inp, p1.geo]"));
     QCOMPARE(edit->actions().first()->text(), QStringLiteral("&Undo writeinput p1"));
     QCOMPARE(edit->actions().at(1)->text(), QStringLiteral("&Redo start p1"));
     QCOMPARE(window.historyView()->currentRow(), 1);
@@ -259,12 +288,14 @@ void tst_Studio::writeInputUndoRedo()
 
     QTest::keySequence(window.commandLine(), QKeySequence::Redo);
     QCOMPARE(workspaceRows(window.workspaceView()),
-             QStringLiteral("Objects 0 | Processes 1 [p1: running, p1.inp, p1.log]"));
+             plateObjects()
+                     + QStringLiteral(" | Processes 1 [p1: running, p1.inp, p1.geo, p1.log]"));
     QCOMPARE(window.historyView()->currentRow(), 2);
 
     window.undoActions()->undoAction()->trigger();
     window.undoActions()->undoAction()->trigger();
-    QCOMPARE(workspaceRows(window.workspaceView()), QStringLiteral("Objects 0 | Processes 0"));
+    QCOMPARE(workspaceRows(window.workspaceView()),
+             plateObjects() + QStringLiteral(" | Processes 0"));
     QVERIFY(!window.undoActions()->undoAction()->isEnabled());
     QVERIFY(!window.isWindowModified());
     QCOMPARE(QDir(workdir.path()).entryList(QDir::Files), QStringList());
@@ -288,6 +319,7 @@ void tst_Studio::staysLiveWhileWaiting()
             QStringLiteral("sh -c 'echo started; echo \"progress: 30%\"; exec sleep 600' {name}");
     settings.jobs = 1;
     window.setRunSettings(settings);
+    openPlate(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     const auto type = [&](const QString &text) {
@@ -297,8 +329,10 @@ void tst_Studio::staysLiveWhileWaiting()
     type(QStringLiteral("start p1"));
     type(QStringLiteral("start p2"));
     QCOMPARE(workspaceRows(window.workspaceView()),
-             QStringLiteral("Objects 0 | Processes 2 [p1: running, p1.inp, p1.log] "
-                            "[p2: queued (waiting for one of 1 run(s) to end), p2.inp, p2.log]"));
+             plateObjects()
+                     + QStringLiteral(" | Processes 2 [p1: running, p1.inp, p1.geo, p1.log] "
+                                      "[p2: queued (waiting for one of 1 run(s) to end), p2.inp, "
+                                      "p2.geo, p2.log]"));
     QVERIFY(!window.cancelButton()->isEnabled());
 
     // While wait runs: the solver's lines in the log, progress in the bar and the dock, another
@@ -424,6 +458,7 @@ void tst_Studio::idleWindowWelcomes()
     QTemporaryDir workdir;
     dzStudioWindow window(workdir.path());
     window.setRunSettings(quickSolver());
+    openPlate(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -504,6 +539,8 @@ void tst_Studio::enteredLineScrollsAndFailedLineIsSelected()
 {
     QTemporaryDir workdir;
     dzStudioWindow window(workdir.path());
+    window.setRunSettings(quietSolver());
+    openPlate(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     for (int i = 0; i < 300; ++i)
@@ -533,6 +570,7 @@ void tst_Studio::historyClickHeadsEachStep()
     QTemporaryDir workdir;
     dzStudioWindow window(workdir.path());
     window.setRunSettings(quietSolver());
+    openPlate(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     for (const char *line : {"start a", "start b", "start c"})
@@ -553,7 +591,7 @@ void tst_Studio::historyClickHeadsEachStep()
     click(2);
     QCOMPARE(window.processor().index(), 2);
     QCOMPARE(lastBlock(window.messageLog()->plainText()),
-             QStringLiteral("> Redo start b\nInformation: wrote \"%1/b.inp\" with 0 object(s)\n"
+             QStringLiteral("> Redo start b\nInformation: wrote \"%1/b.inp\" and \"%1/b.geo\"\n"
                             "Information: started process \"b\" (running): sh")
                      .arg(workdir.path()));
 }
@@ -593,6 +631,7 @@ void tst_Studio::closeAsksWhenSomethingWouldBeLost()
     // A run that is waited for ends; one that is not runs until it is stopped.
     window.setRunSettings(lines.contains(QStringLiteral("wait a")) ? quickSolver() : quietSolver());
     window.answer = answer;
+    openPlate(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     for (const QString &line : lines)
@@ -622,6 +661,8 @@ void tst_Studio::historyKeptBetweenSessions()
     {
         dzStudioWindow window(workdir.path());
         window.setHistoryFile(file);
+        window.setRunSettings(quietSolver());
+        openPlate(window);
         for (const char *line : {"start job-1", "writeinput job-1", "start job-2", "tokenize 1"})
             typeLine(window, QLatin1String(line));
     }
@@ -650,15 +691,14 @@ void tst_Studio::scriptsAndJournals()
 {
     QTemporaryDir workdir;
     QVERIFY(workdir.isValid());
-    QVERIFY(QFile::copy(QStringLiteral(DZ_EXAMPLES_DIR "/plate/plate.step"),
-                        workdir.filePath(QStringLiteral("part.stp"))));
+    copyPlate(workdir.path());
     const auto writeScript = [&](const QString &name, const QString &text) {
         QFile file(workdir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(text.toUtf8());
     };
     writeScript(QStringLiteral("good.dz"),
-                QStringLiteral("# a session\nopen geometry part.stp (3,2)  # the part\n\n"
+                QStringLiteral("# a session\nopen project plate.project  # the model\n\n"
                                "start j1\nwait j1\nwritein"
                                "put j1\n"));
     writeScript(QStringLiteral("bad.dz"), QStringLiteral("start j2\nwait nobody\nstart j3\n"));
@@ -693,11 +733,13 @@ void tst_Studio::scriptsAndJournals()
     window.undoActions()->undoAction()->trigger(); // start j2
     QVERIFY(window.saveJournal(QStringLiteral("journal.dz")));
     QCOMPARE(readFile(workdir.filePath(QStringLiteral("journal.dz"))),
-             QStringLiteral("open geometry part.stp (3,2)\nstart j1\nwait j1\nwriteinput j1\n"));
-    const QString input = readFile(workdir.filePath(QStringLiteral("j1.inp")));
-    QVERIFY(QFile::remove(workdir.filePath(QStringLiteral("j1.inp"))));
-    // A file that is there before a run is not the run's own, so the result goes too.
-    QVERIFY(QFile::remove(workdir.filePath(QStringLiteral("j1.out"))));
+             QStringLiteral("open project plate.project\nstart j1\nwait j1\nwriteinput j1\n"));
+    // The input the session wrote goes, for the replay to write it anew.
+    QStringList input;
+    for (const char *name : {"j1.inp", "j1.geo"}) {
+        input.append(readFile(workdir.filePath(QLatin1String(name))));
+        QVERIFY(QFile::remove(workdir.filePath(QLatin1String(name))));
+    }
     // And the first session's saved processes (saved at each start), which a replay does not
     // repeat: it makes them anew.
     const QString rows = workspaceRows(window.workspaceView());
@@ -709,7 +751,8 @@ void tst_Studio::scriptsAndJournals()
     QVERIFY2(replay.runScript(workdir.filePath(QStringLiteral("journal.dz"))),
              qPrintable(replay.messageLog()->plainText()));
     QCOMPARE(workspaceRows(replay.workspaceView()), rows);
-    QCOMPARE(readFile(workdir.filePath(QStringLiteral("j1.inp"))), input);
+    QCOMPARE(readFile(workdir.filePath(QStringLiteral("j1.inp"))), input.at(0));
+    QCOMPARE(readFile(workdir.filePath(QStringLiteral("j1.geo"))), input.at(1));
     QVERIFY(!replay.saveJournal(workdir.filePath(QStringLiteral("no/such/folder/j.dz"))));
 }
 
@@ -718,12 +761,16 @@ void tst_Studio::processesInNaturalOrder()
     QTemporaryDir workdir;
     dzStudioWindow window(workdir.path());
     window.setRunSettings(quietSolver());
+    openPlate(window);
     for (const char *line : {"start j10", "start j2", "start j1", "start k", "start j02x"})
         typeLine(window, QLatin1String(line));
     QCOMPARE(workspaceRows(window.workspaceView()),
-             QStringLiteral("Objects 0 | Processes 5 [j1: running, j1.inp, j1.log] "
-                            "[j2: running, j2.inp, j2.log] [j02x: running, j02x.inp, j02x.log] "
-                            "[j10: running, j10.inp, j10.log] [k: running, k.inp, k.log]"));
+             plateObjects()
+                     + QStringLiteral(" | Processes 5 [j1: running, j1.inp, j1.geo, j1.log] "
+                                      "[j2: running, j2.inp, j2.geo, j2.log] "
+                                      "[j02x: running, j02x.inp, j02x.geo, j02x.log] "
+                                      "[j10: running, j10.inp, j10.geo, j10.log] "
+                                      "[k: running, k.inp, k.geo, k.log]"));
 }
 
 void tst_Studio::dockShowsARunsSummary()
@@ -787,6 +834,7 @@ void tst_Studio::directives()
     QTemporaryDir workdir;
     dzStudioWindow window(workdir.path());
     window.setRunSettings(quietSolver());
+    openPlate(window);
     window.show();
     for (const char *line : {"start a", "start b", "start c", "\\undo 2"})
         typeLine(window, QLatin1String(line));
@@ -796,6 +844,7 @@ void tst_Studio::directives()
     for (const char *name : {"c", "b"})
         undone += QStringLiteral("\nInformation: stopped process \"%1\"\n"
                                  "Information: removed \"%2/%1.inp\"\n"
+                                 "Information: removed \"%2/%1.geo\"\n"
                                  "Information: took back the start of process \"%1\"\n"
                                  "Information: undid: start %1")
                           .arg(QLatin1String(name), workdir.path());
@@ -808,8 +857,8 @@ void tst_Studio::directives()
                             "    3  start c"));
     typeLine(window, QStringLiteral("\\processes"));
     QCOMPARE(lastBlock(window.messageLog()->plainText()),
-             QStringLiteral("> \\processes\nInformation:   a  running, 2 file(s)\n"
-                            "  b  running, 2 file(s)"));
+             QStringLiteral("> \\processes\nInformation:   a  running, 3 file(s)\n"
+                            "  b  running, 3 file(s)"));
 
     // A group, as at the console: collected, then run as one step.
     typeLine(window, QStringLiteral("\\begin"));
@@ -840,6 +889,7 @@ void tst_Studio::statusBarMessagesShowWhileBusy()
     script.close();
     dzStudioWindow window(workdir.path());
     window.setRunSettings(quietSolver());
+    openPlate(window);
     window.resize(1000, 640);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -901,6 +951,7 @@ void tst_Studio::closeDuringWaitAsksFirst()
     dzAnsweringWindow window(workdir.path());
     window.answer = answer;
     window.setRunSettings(quietSolver());
+    openPlate(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     typeLine(window, QStringLiteral("start a"));
@@ -1022,6 +1073,7 @@ void tst_Studio::staysLiveWhileSlurmAnswersSlowly()
         // The job outlives this window, as a scheduler's jobs do.
         dzStudioWindow window(workdir.path());
         window.setRunSettings(settings);
+        openPlate(window);
         typeLine(window, QStringLiteral("start j"));
         QVERIFY2(window.workspace().processes().value(QStringLiteral("j")).isActive(),
                  qPrintable(window.messageLog()->plainText()));
@@ -1082,15 +1134,16 @@ void tst_Studio::readmeTourAsInTheConsole()
     const QStringList lines = readme.mid(start, end - start).split(QLatin1Char('\n'));
     QVERIFY(lines.size() > 3);
 
-    // Both programs run the solver at a small size (the console reads it from dz.conf).
-    const auto prepare = [](const QTemporaryDir &folder) {
+    // Both programs run a solver whose results are the same at each run, which dzsolver's are not
+    // (gmsh meshes on several threads): it copies the deck to a result's name. The console
+    // reads it from dz.conf.
+    const QByteArray solver = "sh -c 'cp \"$0.inp\" \"$0.dat\"' {name}";
+    const auto prepare = [&](const QTemporaryDir &folder) {
         // The tour's first line copies the worked example in.
-        const QDir plate(QStringLiteral(DZ_EXAMPLES_DIR "/plate"));
-        for (const QString &name : plate.entryList(QDir::Files))
-            QVERIFY(QFile::copy(plate.filePath(name), folder.filePath(name)));
+        copyPlate(folder.path());
         QFile conf(folder.filePath(QStringLiteral("dz.conf")));
         QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write("solver=dzsolver --size 8\n");
+        conf.write("solver=" + solver + '\n');
     };
     // The folder's files and what they hold, the folder's own name taken out.
     const auto files = [](const QTemporaryDir &folder) {
@@ -1108,7 +1161,9 @@ void tst_Studio::readmeTourAsInTheConsole()
     QTemporaryDir studioFolder;
     prepare(studioFolder);
     dzStudioWindow window(studioFolder.path());
-    window.setRunSettings(quickSolver());
+    dzRunSettings settings = quickSolver();
+    settings.solver = QString::fromUtf8(solver);
+    window.setRunSettings(settings);
     window.show();
     for (int count = 1; count <= lines.size(); ++count) {
         typeLine(window, forFolder(lines.at(count - 1), studioFolder));
@@ -1128,8 +1183,11 @@ void tst_Studio::readmeTourAsInTheConsole()
         console.closeWriteChannel();
         QVERIFY(console.waitForFinished(10000));
         QCOMPARE(files(studioFolder), files(consoleFolder));
-        if (count == 4) // the input file is written
-            QVERIFY(files(studioFolder).contains(QLatin1String("job-1.inp")));
+        // The input is written, and the run has left its result.
+        if (lines.at(count - 1).startsWith(QLatin1String("writeinput ")))
+            QVERIFY(files(studioFolder).contains(QLatin1String("--- job-1.geo\n")));
+        if (lines.at(count - 1).startsWith(QLatin1String("wait ")))
+            QVERIFY(files(studioFolder).contains(QLatin1String("--- job-1.dat\n")));
     }
 #endif
 }
@@ -1139,17 +1197,10 @@ void tst_Studio::pictures()
     // Relative folders, so that the picture shows short paths rather than scratch names; the
     // paths typed are taken from the working folder.
     QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("runs/models")));
-    // The worked example's part and trajectory, under names of their own.
-    const QString plate = QStringLiteral(DZ_EXAMPLES_DIR "/plate/");
-    QVERIFY(QFile::copy(plate + QStringLiteral("plate.step"),
-                        m_folder.filePath(QStringLiteral("runs/models/bracket.stp"))));
-    QVERIFY(QFile::copy(plate + QStringLiteral("ramp.trj"),
-                        m_folder.filePath(QStringLiteral("runs/models/path.trj"))));
+    // The worked example, and a real run of the solver on it.
+    copyPlate(m_folder.filePath(QStringLiteral("runs/models")));
     dzStudioWindow window(QStringLiteral("runs"));
-    dzRunSettings settings;
-    settings.solver = QStringLiteral("dzsolver --size 20");
-    settings.jobs = 16;
-    window.setRunSettings(settings);
+    window.setRunSettings(dzRunSettings());
     // At the size a user first sees, in the fonts the window chooses (a fixed-pitch log).
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -1157,9 +1208,8 @@ void tst_Studio::pictures()
         QTest::keyClicks(window.commandLine(), QLatin1String(line));
         QTest::keyClick(window.commandLine(), Qt::Key_Return);
     };
-    for (const char *line :
-         {"open geometry models/bracket.stp (3,2)", "open trajectory models/path.trj (1,2)",
-          "start job-1", "wait job-1", "writeinput job-1", "start job-1"})
+    for (const char *line : {"open project models/plate.project", "start job-1", "wait job-1",
+                             "writeinput job-1", "start job-1"})
         type(line);
     QCOMPARE(window.commandLine()->text(), QStringLiteral("start job-1")); // it has finished
     window.commandLine()->clear();
@@ -1168,7 +1218,7 @@ void tst_Studio::pictures()
     window.undoActions()->undoAction()->trigger();
     type("tokenize open \"a b\" (2,3)");
     type("writeinput job-1 %% now");
-    QCOMPARE(window.historyView()->model()->rowCount(), 6);
+    QCOMPARE(window.historyView()->model()->rowCount(), 5);
     QCOMPARE(window.commandLine()->errorPosition(), 17);
 
     window.messageLog()->filterButton(dzCommand::Warning)->setChecked(false);
