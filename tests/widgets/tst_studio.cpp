@@ -777,19 +777,20 @@ void tst_Studio::dockShowsARunsSummary()
 {
     QTemporaryDir workdir;
     const QString summary = QStringLiteral("max |u| 0.19 mm at node 7; max von Mises 120 MPa");
-    const QString solved = QStringLiteral(
-            "Objects 0 | Processes 2 [plain: finished, plain.inp, plain.log] "
-            "[s: finished, s.inp, s.log {summary: max |u| 0.19 mm at node 7; max von Mises 120 "
-            "MPa}]");
+    const QString processes = QStringLiteral(
+            " | Processes 2 [plain: finished, plain.inp, plain.geo, plain.log] "
+            "[s: finished, s.inp, s.geo, s.log {summary: max |u| 0.19 mm at node 7; max von "
+            "Mises 120 MPa}]");
     {
         dzStudioWindow window(workdir.path());
         dzRunSettings settings = quietSolver();
         settings.solver = QStringLiteral("sh -c '[ $0 = plain ] || echo \"summary: %1\"' {name}")
                                   .arg(summary);
         window.setRunSettings(settings);
+        openPlate(window);
         for (const char *line : {"start s", "wait s", "start plain", "wait plain"})
             typeLine(window, QLatin1String(line));
-        QCOMPARE(workspaceRows(window.workspaceView()), solved);
+        QCOMPARE(workspaceRows(window.workspaceView()), plateObjects() + processes);
         const QTreeWidgetItem *shown = window.workspaceView()->topLevelItem(1)->child(1)->child(0);
         QCOMPARE(shown->toolTip(1), summary);
         QVERIFY(window.messageLog()->plainText().contains(
@@ -801,7 +802,7 @@ void tst_Studio::dockShowsARunsSummary()
     // A window opened later over the same folder knows it too.
     dzStudioWindow window(workdir.path());
     window.setRunSettings(quietSolver());
-    QCOMPARE(workspaceRows(window.workspaceView()), solved);
+    QCOMPARE(workspaceRows(window.workspaceView()), QStringLiteral("Objects 0") + processes);
 }
 
 void tst_Studio::docksGrowBackAfterAShrink()
