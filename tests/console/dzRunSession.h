@@ -54,8 +54,14 @@ public:
     int longest = 0;
 };
 
+// The worked example's project: a complete model, outside every working folder.
+inline QString plateProject()
+{
+    return QStringLiteral(DZ_EXAMPLES_DIR "/plate/plate.project");
+}
+
 // A session over a working folder whose name holds a space (or the name given), with the solver
-// line given.
+// line given, and the plate model open unless asked not to.
 struct dzSession
 {
     QTemporaryDir root;
@@ -67,7 +73,7 @@ struct dzSession
     dzCommandParser parser;
 
     explicit dzSession(const QString &solver, int jobs = 0,
-                       const QString &folderName = QStringLiteral("work dir"))
+                       const QString &folderName = QStringLiteral("work dir"), bool model = true)
         : workdir(root.filePath(folderName))
     {
         QDir().mkpath(workdir);
@@ -77,6 +83,8 @@ struct dzSession
         settings.jobs = jobs;
         settings.gracePeriod = 300;
         open(settings);
+        if (model)
+            openModel();
     }
     ~dzSession() { processor.removeObserver(&recorder); }
 
@@ -86,6 +94,17 @@ struct dzSession
         workspace->setRunSettings(settings);
         parser = dzCommandParser();
         dzCommandSet::install(&parser, workspace.get(), &program);
+    }
+
+    // Opens the plate model through the workspace, so that no undo step or message of it is
+    // counted by a test; what writeinput and start write needs it.
+    bool openModel()
+    {
+        const bool opened =
+                workspace->openObject(QStringLiteral("project"), plateProject(), QString());
+        if (opened)
+            recorder.messages.clear();
+        return opened;
     }
 
     bool run(const QString &line)

@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -55,29 +57,50 @@ private Q_SLOTS:
     void splitting();
 };
 
+namespace {
+
+// The files of the plate's run as dzsolver leaves them, by name: the deck and mesh script that
+// writeinput wrote, the log, gmsh's mesh and ccx's files.
+QStringList plateRunFiles(const QString &name)
+{
+    QStringList files;
+    for (const char *suffix :
+         {".ccx.log", ".cvg", ".dat", ".frd", ".geo", ".inp", ".log", ".mesh.inp", ".sta"})
+        files.append(name + QLatin1String(suffix));
+    return files;
+}
+
+} // namespace
+
 void tst_Runs::dzsolverEndToEnd()
 {
-    dzSession s(QStringLiteral("dzsolver --size 20"));
+    dzSession s(QStringLiteral("dzsolver"));
     QVERIFY(s.run(QStringLiteral("writeinput job-1")));
     QVERIFY(s.run(QStringLiteral("start job-1")));
-    QVERIFY(s.run(QStringLiteral("wait job-1")));
+    QVERIFY2(s.run(QStringLiteral("wait job-1")),
+             qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
     QCOMPARE(s.state(QStringLiteral("job-1")), QStringLiteral("finished"));
-    QVERIFY(s.file(QStringLiteral("job-1.out")).contains("process job-1\nplate \"\": top 100"));
-    QVERIFY(s.file(QStringLiteral("job-1.log")).contains("progress: 50%\n"));
-    QVERIFY(s.recorder.progress.contains(50.0));
+    // The plate, clamped at one end and pulled at the other with 20 MPa over 40 x 10 mm: the
+    // clamp holds 8000 N.
+    QVERIFY2(s.said(QStringLiteral("info: job-1: summary: max displacement ")),
+             qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
+    QVERIFY(s.said(QStringLiteral("reaction on CLAMP (-8000, ")));
+    // A progress value between the first and the last, shown as it stands in the log.
+    const auto between = std::find_if(s.recorder.progress.cbegin(), s.recorder.progress.cend(),
+                                      [](double value) { return value > 0 && value < 100; });
+    QVERIFY(between != s.recorder.progress.cend());
+    QVERIFY(s.file(QStringLiteral("job-1.log"))
+                    .contains("\nprogress: " + QByteArray::number(*between) + "%\n"));
     QCOMPARE(s.recorder.progress.last(), 100.0);
-    QVERIFY(s.said(QStringLiteral("info: job-1: wrote job-1.out")));
     // The progress lines show as progress, not again as messages.
     QVERIFY(!s.said(QStringLiteral("job-1: progress:")));
-    QCOMPARE(s.files(),
-             (QStringList {QStringLiteral("job-1.inp"), QStringLiteral("job-1.log"),
-                           QStringLiteral("job-1.out")}));
+    QCOMPARE(s.files(), plateRunFiles(QStringLiteral("job-1")));
 
     // cleanup removes what the run wrote; undo puts it back.
     QVERIFY(s.run(QStringLiteral("cleanup job-1")));
     QCOMPARE(s.files(), QStringList());
     s.processor.undoLast(1);
-    QCOMPARE(s.files().size(), 3);
+    QCOMPARE(s.files(), plateRunFiles(QStringLiteral("job-1")));
     QCOMPARE(s.state(QStringLiteral("job-1")), QStringLiteral("finished"));
 }
 
@@ -95,11 +118,12 @@ void tst_Runs::failedRuns_data()
             << QStringLiteral("sh -c 'kill -KILL $$' {name}") << QByteArray()
             << QStringLiteral("failed (killed by signal 9 (Killed))")
             << QStringLiteral("error: process \"j\" failed: killed by signal 9");
+    // The user's own deck, which ccx cannot read: dzsolver runs it as it is and says why it
+    // failed.
     QTest::newRow("dzsolver refuses a bad input")
-            << QStringLiteral("dzsolver --size 4")
-            << QByteArray("# solver input of process j\nprocess j\nwing \"a.stp\"\n")
-            << QStringLiteral("failed (exit status 2)")
-            << QStringLiteral("warning: j: dzsolver: j.inp:3: expected an object");
+            << QStringLiteral("dzsolver") << QByteArray("*HEADING\nbroken\n*NOSUCHCARD\n")
+            << QStringLiteral("failed (exit status 1)")
+            << QStringLiteral("warning: j: dzsolver: j.frd: no nodes; not a result file");
 }
 
 void tst_Runs::failedRuns()
@@ -194,7 +218,9 @@ void tst_Runs::hangingRunIsStopped()
     // Its undo puts the files back; the run stays stopped.
     s.processor.undoLast(1);
     QCOMPARE(s.state(QStringLiteral("j")), QStringLiteral("cancelled"));
-    QCOMPARE(s.files(), (QStringList {QStringLiteral("j.inp"), QStringLiteral("j.log")}));
+    QCOMPARE(s.files(),
+             (QStringList {QStringLiteral("j.geo"), QStringLiteral("j.inp"),
+                           QStringLiteral("j.log")}));
 }
 
 void tst_Runs::leftoversGoWithTheRun_data()
@@ -332,33 +358,36 @@ void tst_Runs::pathsCannotForgeInputLines_data()
 
 void tst_Runs::pathsCannotForgeInputLines()
 {
-    // A home folder named so that ~/ would end the path's field or its line.
+    // The plate's files in a home folder named so that ~/ would end a path's comment line in the
+    // deck or its string in the mesh script.
     QFETCH(QString, home);
 
-    dzSession s(QStringLiteral("dzsolver --size 4"));
+    dzSession s(QStringLiteral("dzsolver"), 0, QStringLiteral("work dir"), false);
     const QString folder = s.root.filePath(home);
     QVERIFY(QDir().mkpath(folder));
-    // A material, as it needs no unit system and is read in an instant.
-    QFile material(QDir(folder).filePath(QStringLiteral("wing.mat")));
-    QVERIFY(material.open(QIODevice::WriteOnly));
-    material.write("name = steel\nE = 210 GPa\nnu = 0.3\n");
-    material.close();
+    const QDir plate(QStringLiteral(DZ_EXAMPLES_DIR "/plate"));
+    for (const QString &name : plate.entryList(QDir::Files))
+        QVERIFY(QFile::copy(plate.filePath(name), QDir(folder).filePath(name)));
     const QByteArray before = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(folder));
-    const bool opened =
-            s.workspace->openObject(QStringLiteral("material"), QStringLiteral("~/wing.mat"), {});
+    const bool opened = s.workspace->openObject(QStringLiteral("project"),
+                                                QStringLiteral("~/plate.project"), {});
     qputenv("HOME", before);
     QVERIFY2(opened, qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
     QVERIFY(s.run(QStringLiteral("writeinput j")));
-    QCOMPARE(s.file(QStringLiteral("j.inp")).count('\n'), 3);
+    // The deck has as many lines as the same model's from a plain folder: its comments name
+    // the paths.
+    dzSession plain {QString()};
+    QVERIFY(plain.run(QStringLiteral("writeinput j")));
+    QCOMPARE(s.file(QStringLiteral("j.inp")).count('\n'),
+             plain.file(QStringLiteral("j.inp")).count('\n'));
+    // The mesh script holds the path in one gmsh string, a line feed and all: gmsh meshes the
+    // part that was opened.
     QVERIFY(s.run(QStringLiteral("start j")));
     QVERIFY2(s.run(QStringLiteral("wait j")),
              qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
-    // The solver read one object, at the path that was opened.
-    const QByteArray out = s.file(QStringLiteral("j.out"));
-    QVERIFY2(out.contains(": top 100,") && !out.contains(": top 200,"), out.constData());
-    QVERIFY2(out.contains(QFile::encodeName(QDir(folder).filePath(QStringLiteral("wing.mat")))),
-             out.constData());
+    QVERIFY2(s.said(QStringLiteral("info: j: mesh: ")),
+             qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
 }
 
 void tst_Runs::waitInterruptedLeavesTheRun()
@@ -481,7 +510,7 @@ void tst_Runs::undoOfStartStopsAndRemoves()
     s.processor.undoLast(1);
     QVERIFY(s.said(QStringLiteral("info: stopped process \"j\"")));
     // What the run wrote is gone; the input, written before the start, stays.
-    QCOMPARE(s.files(), QStringList {QStringLiteral("j.inp")});
+    QCOMPARE(s.files(), (QStringList {QStringLiteral("j.geo"), QStringLiteral("j.inp")}));
     QCOMPARE(s.state(QStringLiteral("j")), QStringLiteral("written"));
     QVERIFY(s.workspace->activeLocalRuns().isEmpty());
     // A start that wrote the input takes it back too.
@@ -541,7 +570,7 @@ void tst_Runs::failedUndoKeepsTheRecord()
                     + QStringLiteral("/x.inp\": Permission denied")),
              qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
     QVERIFY(s.exists(QStringLiteral("x.inp")));
-    QCOMPARE(s.process(QStringLiteral("x")).files.size(), 1);
+    QCOMPARE(s.process(QStringLiteral("x")).files.size(), 2);
     QVERIFY(s.run(QStringLiteral("cleanup x")));
     QCOMPARE(s.files(), QStringList());
 }
@@ -560,12 +589,12 @@ void tst_Runs::cleanupOfABigOutput()
     QCOMPARE(qint64(before.st_size), 300 * 1024 * 1024 + 3);
     QVERIFY2(s.run(QStringLiteral("cleanup j")),
              qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
-    QVERIFY(s.said(QStringLiteral("(3 file(s) removed)")));
+    QVERIFY(s.said(QStringLiteral("(4 file(s) removed)")));
     QCOMPARE(s.files(), QStringList());
     s.processor.undoLast(1);
     QCOMPARE(s.files(),
-             (QStringList {QStringLiteral("j.inp"), QStringLiteral("j.log"),
-                           QStringLiteral("j.out")}));
+             (QStringList {QStringLiteral("j.geo"), QStringLiteral("j.inp"),
+                           QStringLiteral("j.log"), QStringLiteral("j.out")}));
     struct stat after;
     QCOMPARE(::lstat(out.constData(), &after), 0);
     QCOMPARE(after.st_ino, before.st_ino);
@@ -599,7 +628,7 @@ void tst_Runs::failedUndoLosesNothing()
     QCOMPARE(s.processor.undoText(), QStringLiteral("wait j"));
     const QDir kept(QDir(s.workdir).filePath(QStringLiteral(".dzkept")));
     const QStringList names = kept.entryList(QDir::Files | QDir::Hidden);
-    QCOMPARE(names.size(), 3);
+    QCOMPARE(names.size(), 4);
     for (const QString &name : names) {
         if (name.endsWith(QLatin1String("-j.out"))) {
             QFile result(kept.filePath(name));

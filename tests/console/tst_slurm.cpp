@@ -68,7 +68,7 @@ void tst_Slurm::initTestCase()
 void tst_Slurm::submitAndWait()
 {
     dzSession s {QString()};
-    s.workspace->setRunSettings(onSlurm(QStringLiteral("dzsolver --size 20")));
+    s.workspace->setRunSettings(onSlurm(QStringLiteral("dzsolver")));
     QVERIFY(s.run(QStringLiteral("writeinput job-1")));
     QVERIFY(s.run(QStringLiteral("start job-1")));
     const QString jobId = s.process(QStringLiteral("job-1")).jobId;
@@ -78,9 +78,11 @@ void tst_Slurm::submitAndWait()
     QVERIFY(s.run(QStringLiteral("wait job-1")));
     QCOMPARE(s.state(QStringLiteral("job-1")), QStringLiteral("finished (job %1)").arg(jobId));
     QCOMPARE(slurmState(jobId), QStringLiteral("COMPLETED"));
-    QVERIFY(s.file(QStringLiteral("job-1.out")).contains("process job-1\n"));
+    QVERIFY(s.file(QStringLiteral("job-1.log")).contains("\nsummary: max displacement "));
     QVERIFY(s.file(QStringLiteral("job-1.sbatch")).startsWith("#!/bin/sh\n"));
-    QVERIFY(s.said(QStringLiteral("info: job-1: wrote job-1.out")));
+    QVERIFY2(s.said(QStringLiteral("info: job-1: summary: max displacement ")),
+             qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
+    QVERIFY(s.exists(QStringLiteral("job-1.frd")));
     QCOMPARE(s.recorder.progress.last(), 100.0);
     // Everything the job wrote is the process's: cleanup leaves nothing.
     QVERIFY(s.run(QStringLiteral("cleanup job-1")));
