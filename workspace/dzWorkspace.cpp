@@ -783,14 +783,30 @@ bool dzWorkspace::undoStart(const QString &name, const StartSnapshot &snapshot)
     return takeBackStart(name, snapshot, true);
 }
 
+bool dzWorkspace::leaveMovedAside(const QString &name, const StartSnapshot &snapshot, bool told)
+{
+    bool left = false;
+    for (dzKeptFiles *kept :
+         {snapshot.previousRun.get(), snapshot.input ? snapshot.input->previous.get() : nullptr}) {
+        if (kept && kept->size() > 0) {
+            kept->leave();
+            left = true;
+        }
+    }
+    if (left && !told)
+        report(QCoreApplication::translate("dzWorkspace",
+                                           "what the start of %1 moved aside stays in %2")
+                       .arg(quoted(name), quoted(filePath(dzWorkFolder::keepingFolder()))),
+               Error);
+    return false;
+}
+
 bool dzWorkspace::takeBackStart(const QString &name, const StartSnapshot &snapshot, bool undo)
 {
     SaveBatch batch(this);
     auto it = m_processes.find(name);
-    if (it == m_processes.end())
-        return false;
-    if (!stopRun(name))
-        return false;
+    if (it == m_processes.end() || !stopRun(name))
+        return leaveMovedAside(name, snapshot, false);
     it = m_processes.find(name);
     claimNewFiles(name);
     const QStringList inputFiles = dzSolverInput::inputFiles(name);
@@ -801,10 +817,10 @@ bool dzWorkspace::takeBackStart(const QString &name, const StartSnapshot &snapsh
             added.append(path);
     }
     if (!removeOwned(name, added))
-        return false;
+        return leaveMovedAside(name, snapshot, false);
     if (snapshot.previousRun && !snapshot.previousRun->restore()) {
         reportKeptFiles(snapshot.previousRun.get());
-        return false;
+        return leaveMovedAside(name, snapshot, true);
     }
     if (dzRunner *owner = runnerOf(name))
         owner->forget(name);
@@ -815,6 +831,7 @@ bool dzWorkspace::takeBackStart(const QString &name, const StartSnapshot &snapsh
     it->reason.clear();
     it->progress = -1;
     m_ownership->forget(name);
+    // What the input's undo could not put back it has left and named itself.
     if (snapshot.input && !removeInputFile(name, *snapshot.input))
         return false;
     const auto left = m_processes.find(name);
