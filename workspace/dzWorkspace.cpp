@@ -634,10 +634,16 @@ bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
     snapshot->files = it->files;
     const QString logName = name + QStringLiteral(".log");
     const QString logPath = filePath(logName);
-    // Someone else's files under the names the run writes (a log, results) are moved aside for
-    // the undo, whatever their size, rather than be replaced by the run.
+    const QString scheduler = m_settings.scheduler;
+    dzRunner *owner = runner(scheduler);
+    // Someone else's files under the names the run writes (a log, results, what the scheduler
+    // writes beside them) are moved aside for the undo, whatever their size, rather than be
+    // replaced by the run.
+    QStringList runFiles = dzSolverInput::runFiles(name);
+    if (owner)
+        runFiles += owner->runFiles(name);
     auto previous = std::make_shared<dzKeptFiles>(m_workdir.path());
-    for (const QString &fileName : dzSolverInput::runFiles(name)) {
+    for (const QString &fileName : qAsConst(runFiles)) {
         if (folder.entry(fileName) != dzWorkFolder::Missing
             && !it->files.contains(filePath(fileName)) && !previous->keep(fileName)) {
             report(previous->errorText(), Error);
@@ -656,8 +662,6 @@ bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
     }
     if (!it->files.contains(logPath))
         it->files.append(logPath);
-    const QString scheduler = m_settings.scheduler;
-    dzRunner *owner = runner(scheduler);
     it->scheduler = scheduler;
     it->progress = -1;
     it->jobId.clear();

@@ -18,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -53,6 +55,12 @@ public:
     QList<double> progress;
     int longest = 0;
 };
+
+// What a user's file held: bytes that no conversion of text would keep, and its name.
+inline QByteArray usersContent(const QString &name)
+{
+    return QByteArray("mine\r\n\0\xff ", 9) + name.toUtf8() + '\n';
+}
 
 // The worked example's project: a complete model, outside every working folder.
 inline QString plateProject()
@@ -125,6 +133,35 @@ struct dzSession
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
+    }
+    // Writes a file of the working folder as a user would, beside the program.
+    bool write(const QString &name, const QByteArray &content) const
+    {
+        QFile f(QDir(workdir).filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+    }
+    // The user's own files under these names, each with usersContent(), into *written too.
+    bool writeUsersFiles(const QStringList &names, QMap<QString, QByteArray> *written) const
+    {
+        for (const QString &name : names) {
+            written->insert(name, usersContent(name));
+            if (!write(name, written->value(name)))
+                return false;
+        }
+        return true;
+    }
+    // The files moved aside into the keeping folder, by the name they were kept from.
+    QMap<QString, QByteArray> kept() const
+    {
+        static const QRegularExpression keptName(QStringLiteral("^.*?\\d+-[0-9a-f]{8}-(.+)$"));
+        const QDir folder(QDir(workdir).filePath(QStringLiteral(".dzkept")));
+        QMap<QString, QByteArray> files;
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+            QFile f(folder.filePath(name));
+            f.open(QIODevice::ReadOnly);
+            files.insert(keptName.match(name).captured(1), f.readAll());
+        }
+        return files;
     }
     QByteArray file(const QString &name) const
     {

@@ -81,33 +81,6 @@ QStringList plateRunFiles(const QString &name)
     return files;
 }
 
-// Writes a file of the working folder as a user would, beside the program.
-bool writeFile(const dzSession &s, const QString &name, const QByteArray &content)
-{
-    QFile file(QDir(s.workdir).filePath(name));
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-// What a user's file held: bytes no text conversion would keep, and its name.
-QByteArray usersContent(const QString &name)
-{
-    return QByteArray("mine\r\n\0\xff ", 10) + name.toUtf8() + '\n';
-}
-
-// The files moved aside into the keeping folder, by the name they were kept from.
-QMap<QString, QByteArray> keptFiles(const dzSession &s)
-{
-    static const QRegularExpression keptName(QStringLiteral("^.*?\\d+-[0-9a-f]{8}-(.+)$"));
-    const QDir folder(QDir(s.workdir).filePath(QStringLiteral(".dzkept")));
-    QMap<QString, QByteArray> kept;
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        QFile file(folder.filePath(name));
-        file.open(QIODevice::ReadOnly);
-        kept.insert(keptName.match(name).captured(1), file.readAll());
-    }
-    return kept;
-}
-
 // Undoes the last steps while the working folder cannot be written, as on a read-only file
 // system; root is refused through its file system user id.
 bool undoInReadOnlyFolder(dzSession &s, int steps)
@@ -681,7 +654,7 @@ void tst_Runs::incompleteModelWritesNothing()
                                         words.value(2)));
     }
     // A mesh script of the user's own stays as it is.
-    QVERIFY(writeFile(s, QStringLiteral("j.geo"), usersContent(QStringLiteral("j.geo"))));
+    QVERIFY(s.write(QStringLiteral("j.geo"), usersContent(QStringLiteral("j.geo"))));
     s.recorder.messages.clear();
     const QString command = reason.section(QLatin1Char(' '), 0, 0);
     QVERIFY(!s.run(command + QStringLiteral(" j")));
@@ -689,7 +662,7 @@ void tst_Runs::incompleteModelWritesNothing()
              QStringList {QStringLiteral("error: ") + reason.section(QLatin1Char(' '), 1)});
     QCOMPARE(s.files(), QStringList {QStringLiteral("j.geo")});
     QCOMPARE(s.file(QStringLiteral("j.geo")), usersContent(QStringLiteral("j.geo")));
-    QVERIFY(keptFiles(s).isEmpty());
+    QVERIFY(s.kept().isEmpty());
     QCOMPARE(s.state(QStringLiteral("j")), QStringLiteral("none"));
 }
 
@@ -717,17 +690,14 @@ void tst_Runs::usersInputFilesComeBack()
 
     dzSession s {QLatin1String(s_quiet)};
     QMap<QString, QByteArray> before;
-    for (const QString &name : mine) {
-        before.insert(name, usersContent(name));
-        QVERIFY(writeFile(s, name, before.value(name)));
-    }
+    QVERIFY(s.writeUsersFiles(mine, &before));
     QVERIFY(s.run(QStringLiteral("writeinput j")));
     // Moved aside, whole, and the deck and its script in their place.
-    QCOMPARE(keptFiles(s), before);
+    QCOMPARE(s.kept(), before);
     QVERIFY(s.file(QStringLiteral("j.inp")).startsWith("** CalculiX input of the job j"));
     QVERIFY(s.file(QStringLiteral("j.geo")).startsWith("// gmsh script of the job j"));
     if (!changed.isEmpty())
-        QVERIFY(writeFile(s, changed, "edited\n"));
+        QVERIFY(s.write(changed, "edited\n"));
     s.processor.undoLast(1);
     const QString keeping = QDir(s.workdir).filePath(QStringLiteral(".dzkept"));
     if (changed.isEmpty()) {
@@ -751,7 +721,7 @@ void tst_Runs::usersInputFilesComeBack()
                                .arg(keeping)));
         QCOMPARE(s.files(), QStringList {changed});
         QCOMPARE(s.file(changed), QByteArray("edited\n"));
-        QCOMPARE(keptFiles(s), before);
+        QCOMPARE(s.kept(), before);
     }
     QCOMPARE(s.state(QStringLiteral("j")), QStringLiteral("none"));
     // What the undo left is not the process's: a clean-up has nothing to take.
@@ -764,10 +734,8 @@ void tst_Runs::failedUndoOfTheInputKeepsWhatWasThere()
     // the write had moved aside stays for the user.
     dzSession s {QLatin1String(s_quiet)};
     QMap<QString, QByteArray> before;
-    for (const QString &name : {QStringLiteral("j.inp"), QStringLiteral("j.geo")}) {
-        before.insert(name, usersContent(name));
-        QVERIFY(writeFile(s, name, before.value(name)));
-    }
+    QVERIFY(s.writeUsersFiles(QStringList {QStringLiteral("j.inp"), QStringLiteral("j.geo")},
+                              &before));
     QVERIFY(s.run(QStringLiteral("writeinput j")));
     QVERIFY(undoInReadOnlyFolder(s, 1));
     QVERIFY2(s.said(QStringLiteral("error: cannot remove \"%1/j.inp\": Permission denied")
@@ -777,13 +745,13 @@ void tst_Runs::failedUndoOfTheInputKeepsWhatWasThere()
     QVERIFY(s.said(QStringLiteral("error: what the input of \"j\" replaced stays in \"%1\"")
                            .arg(keeping)));
     QCOMPARE(s.processor.undoCount(), 0);
-    QCOMPARE(keptFiles(s), before);
+    QCOMPARE(s.kept(), before);
     // The deck is still the process's, and goes with it for good once the clean-up can no
     // longer be undone; the user's files stay aside.
     QVERIFY(s.run(QStringLiteral("cleanup j")));
     QCOMPARE(s.files(), QStringList());
     s.processor.clear();
-    QCOMPARE(keptFiles(s), before);
+    QCOMPARE(s.kept(), before);
 }
 
 void tst_Runs::usersRunFilesComeBack_data()
@@ -803,6 +771,8 @@ void tst_Runs::usersRunFilesComeBack_data()
     all.removeAll(QStringLiteral("j.inp"));
     all.removeAll(QStringLiteral("j.geo"));
     QTest::newRow("each name of a real run") << all << QStringLiteral("dzsolver");
+    // The start writes the input: the deck and its mesh script.
+    QTest::newRow("a mesh script, and no deck") << QStringList {QStringLiteral("j.geo")} << writer;
     QTest::newRow("a run that cannot start") << all << QStringLiteral("/no/such/solver {input}");
 }
 
@@ -813,10 +783,7 @@ void tst_Runs::usersRunFilesComeBack()
 
     dzSession s(solver);
     QMap<QString, QByteArray> before;
-    for (const QString &name : mine) {
-        before.insert(name, usersContent(name));
-        QVERIFY(writeFile(s, name, before.value(name)));
-    }
+    QVERIFY(s.writeUsersFiles(mine, &before));
     const bool starts = !solver.startsWith(QLatin1String("/no/"));
     QCOMPARE(s.run(QStringLiteral("start j")), starts);
     if (starts) {
@@ -825,14 +792,14 @@ void tst_Runs::usersRunFilesComeBack()
         // The run wrote its own files, and the user's waited aside.
         for (const QString &name : mine)
             QVERIFY2(s.file(name) != before.value(name), qPrintable(name));
-        QCOMPARE(keptFiles(s), before);
+        QCOMPARE(s.kept(), before);
         s.processor.undoLast(2);
     }
     // Back byte for byte; nothing of the run is left, nothing aside.
     QCOMPARE(s.files(), QStringList(before.keys()));
     for (const QString &name : mine)
         QCOMPARE(s.file(name), before.value(name));
-    QVERIFY(keptFiles(s).isEmpty());
+    QVERIFY(s.kept().isEmpty());
     QCOMPARE(s.state(QStringLiteral("j")), QStringLiteral("none"));
 }
 
@@ -858,12 +825,10 @@ void tst_Runs::failedUndoOfTheStartKeepsWhatWasThere()
 
     dzSession s {QLatin1String(s_quiet)};
     QMap<QString, QByteArray> before;
-    for (const QString &name : {QStringLiteral("j.geo"), QStringLiteral("j.frd")}) {
-        before.insert(name, usersContent(name));
-        QVERIFY(writeFile(s, name, before.value(name)));
-    }
+    QVERIFY(s.writeUsersFiles(QStringList {QStringLiteral("j.geo"), QStringLiteral("j.frd")},
+                              &before));
     QVERIFY(s.run(QStringLiteral("start j")));
-    QCOMPARE(keptFiles(s), before);
+    QCOMPARE(s.kept(), before);
     if (readOnly) {
         QVERIFY(undoInReadOnlyFolder(s, 1));
     } else {
@@ -875,7 +840,7 @@ void tst_Runs::failedUndoOfTheStartKeepsWhatWasThere()
     QVERIFY(s.said(QStringLiteral("error: what the start of \"j\" moved aside stays in \"%1\"")
                            .arg(QDir(s.workdir).filePath(QStringLiteral(".dzkept")))));
     QCOMPARE(s.processor.undoCount(), 0);
-    QCOMPARE(keptFiles(s), before);
+    QCOMPARE(s.kept(), before);
 }
 
 void tst_Runs::failedUndoKeepsTheRecord()

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void jobsThatLeftTheQueue_data();
     void jobsThatLeftTheQueue();
     void clientKilledBySignal();
+    void usersFilesBesideTheJobComeBack();
 };
 
 void tst_Slurm::initTestCase()
@@ -437,6 +438,28 @@ void tst_Slurm::clientKilledBySignal()
     QVERIFY(s.exists(QStringLiteral("j.log")));
     QVERIFY(s.run(QStringLiteral("cleanup j")));
     QCOMPARE(s.files(), QStringList());
+}
+
+void tst_Slurm::usersFilesBesideTheJobComeBack()
+{
+    // The user's own files under the names of the batch script and the error stream: the job
+    // neither replaces nor appends to them, nor shows their lines, and the undo of the start
+    // puts them back.
+    dzSession s {QString()};
+    s.workspace->setRunSettings(onSlurm(QStringLiteral("sh -c 'echo broken >&2' {name}")));
+    QMap<QString, QByteArray> before;
+    QVERIFY(s.writeUsersFiles({QStringLiteral("j.sbatch"), QStringLiteral("j.err")}, &before));
+    QVERIFY(s.run(QStringLiteral("start j")));
+    QVERIFY(s.run(QStringLiteral("wait j")));
+    QCOMPARE(s.file(QStringLiteral("j.err")), QByteArray("broken\n"));
+    QVERIFY2(s.said(QStringLiteral("warning: j: broken")) && !s.said(QStringLiteral("mine")),
+             qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
+    QCOMPARE(s.kept(), before);
+    s.processor.undoLast(2);
+    QCOMPARE(s.files(), QStringList(before.keys()));
+    for (const QString &name : before.keys())
+        QCOMPARE(s.file(name), before.value(name));
+    QVERIFY(s.kept().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Slurm)
