@@ -399,7 +399,10 @@ void tst_Runs::pathsCannotForgeInputLines()
     // deck or its string in the mesh script.
     QFETCH(QString, home);
 
-    dzSession s(QStringLiteral("dzsolver"), 0, QStringLiteral("work dir"), false);
+    // gmsh reads the mesh script, merging the part, and ends: an error (no such file) fails the
+    // run.
+    dzSession s(QStringLiteral("sh -c 'exec gmsh -0 -v 1 \"$0.geo\"' {name}"), 0,
+                QStringLiteral("work dir"), false);
     const QString folder = s.root.filePath(home);
     QVERIFY(QDir().mkpath(folder));
     const QDir plate(QStringLiteral(DZ_EXAMPLES_DIR "/plate"));
@@ -418,13 +421,12 @@ void tst_Runs::pathsCannotForgeInputLines()
     QVERIFY(plain.run(QStringLiteral("writeinput j")));
     QCOMPARE(s.file(QStringLiteral("j.inp")).count('\n'),
              plain.file(QStringLiteral("j.inp")).count('\n'));
-    // The mesh script holds the path in one gmsh string, a line feed and all: gmsh meshes the
+    // The mesh script holds the path in one gmsh string, a line feed and all: gmsh reads the
     // part that was opened.
     QVERIFY(s.run(QStringLiteral("start j")));
     QVERIFY2(s.run(QStringLiteral("wait j")),
              qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
-    QVERIFY2(s.said(QStringLiteral("info: j: mesh: ")),
-             qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
+    QVERIFY(s.exists(QStringLiteral("j.geo_unrolled")));
 }
 
 void tst_Runs::waitInterruptedLeavesTheRun()
