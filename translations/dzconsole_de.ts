@@ -810,6 +810,10 @@ Syntax: %2</translation>
         <source>what the input of %1 replaced stays in %2</source>
         <translation>was die Eingabe von %1 ersetzt hat, bleibt in %2</translation>
     </message>
+    <message>
+        <source>what the start of %1 moved aside stays in %2</source>
+        <translation>was der Start von %1 beiseitegelegt hat, bleibt in %2</translation>
+    </message>
 </context>
 <context>
     <name>dzconsole</name>

@@ -100,6 +100,13 @@ public:
     /// Whether its runs go on when the program ends (a scheduler's jobs), so that a later
     /// session can watch them again; runs of this machine are stopped with the program.
     virtual bool outlivesProgram() const { return false; }
+    /// The names of the files that it writes into the working folder for a run of that name,
+    /// beside the log (a batch script, the error stream); none by default.
+    virtual QStringList runFiles(const QString &name) const
+    {
+        Q_UNUSED(name);
+        return {};
+    }
 
     void setOutputHandler(OutputHandler handler) { m_output = std::move(handler); }
     void setChangeHandler(ChangeHandler handler) { m_changed = std::move(handler); }

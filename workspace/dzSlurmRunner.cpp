@@ -34,6 +34,17 @@ const char *const s_sbatchArguments = "sbatch-args";
 // How long a cancelled job may take to leave the running states.
 constexpr int s_cancelTime = 10000;
 
+// The files of a job beside its log, in the working folder.
+QString scriptFileName(const QString &name)
+{
+    return name + QStringLiteral(".sbatch");
+}
+
+QString errorFileName(const QString &name)
+{
+    return name + QStringLiteral(".err");
+}
+
 } // namespace
 
 const dzScheduler &slurmScheduler()
@@ -120,7 +131,7 @@ bool dzSlurmRunner::start(const QString &name, const QStringList &command, const
         return false;
     }
     dzWorkFolder folder(m_workdir);
-    const QString scriptName = name + QStringLiteral(".sbatch");
+    const QString scriptName = scriptFileName(name);
     if (!folder.write(scriptName, batchScript(name, command))) {
         *error = folder.errorText();
         return false;
@@ -175,6 +186,11 @@ bool dzSlurmRunner::start(const QString &name, const QStringList &command, const
     return true;
 }
 
+QStringList dzSlurmRunner::runFiles(const QString &name) const
+{
+    return {scriptFileName(name), errorFileName(name)};
+}
+
 dzSlurmRunner::Run &dzSlurmRunner::track(const QString &name, const QString &jobId,
                                          const QString &logFile)
 {
@@ -183,7 +199,7 @@ dzSlurmRunner::Run &dzSlurmRunner::track(const QString &name, const QString &job
     run.status.state = Queued;
     run.status.jobId = jobId;
     run.logFile = logFile;
-    run.errorFile = name + QStringLiteral(".err");
+    run.errorFile = errorFileName(name);
     m_interval = m_first;
     return run;
 }

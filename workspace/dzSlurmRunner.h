@@ -43,6 +43,8 @@ public:
     int update() override;
     bool isUpdating() const override { return m_querying; }
     bool outlivesProgram() const override { return true; }
+    /// The batch script NAME.sbatch and the error stream NAME.err.
+    QStringList runFiles(const QString &name) const override;
 
     /// The batch script that runs command: each word quoted for the shell, so that it reaches
     /// the program unchanged.

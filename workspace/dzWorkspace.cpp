@@ -646,10 +646,16 @@ bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
     snapshot->files = it->files;
     const QString logName = name + QStringLiteral(".log");
     const QString logPath = filePath(logName);
-    // Someone else's files under the names the run writes (a log, results) are moved aside for
-    // the undo, whatever their size, rather than be replaced by the run.
+    const QString scheduler = m_settings.scheduler;
+    dzRunner *owner = runner(scheduler);
+    // Someone else's files under the names the run writes (a log, results, what the scheduler
+    // writes beside them) are moved aside for the undo, whatever their size, rather than be
+    // replaced by the run.
+    QStringList runFiles = dzSolverInput::runFiles(name);
+    if (owner)
+        runFiles += owner->runFiles(name);
     auto previous = std::make_shared<dzKeptFiles>(m_workdir.path());
-    for (const QString &fileName : dzSolverInput::runFiles(name)) {
+    for (const QString &fileName : qAsConst(runFiles)) {
         if (folder.entry(fileName) != dzWorkFolder::Missing
             && !it->files.contains(filePath(fileName)) && !previous->keep(fileName)) {
             report(previous->errorText(), Error);
@@ -668,8 +674,6 @@ bool dzWorkspace::startProcess(const QString &name, StartSnapshot *snapshot)
     }
     if (!it->files.contains(logPath))
         it->files.append(logPath);
-    const QString scheduler = m_settings.scheduler;
-    dzRunner *owner = runner(scheduler);
     it->scheduler = scheduler;
     it->progress = -1;
     it->summary.clear();
@@ -796,14 +800,30 @@ bool dzWorkspace::undoStart(const QString &name, const StartSnapshot &snapshot)
     return takeBackStart(name, snapshot, true);
 }
 
+bool dzWorkspace::leaveMovedAside(const QString &name, const StartSnapshot &snapshot, bool told)
+{
+    bool left = false;
+    for (dzKeptFiles *kept :
+         {snapshot.previousRun.get(), snapshot.input ? snapshot.input->previous.get() : nullptr}) {
+        if (kept && kept->size() > 0) {
+            kept->leave();
+            left = true;
+        }
+    }
+    if (left && !told)
+        report(QCoreApplication::translate("dzWorkspace",
+                                           "what the start of %1 moved aside stays in %2")
+                       .arg(quoted(name), quoted(filePath(dzWorkFolder::keepingFolder()))),
+               Error);
+    return false;
+}
+
 bool dzWorkspace::takeBackStart(const QString &name, const StartSnapshot &snapshot, bool undo)
 {
     SaveBatch batch(this);
     auto it = m_processes.find(name);
-    if (it == m_processes.end())
-        return false;
-    if (!stopRun(name))
-        return false;
+    if (it == m_processes.end() || !stopRun(name))
+        return leaveMovedAside(name, snapshot, false);
     it = m_processes.find(name);
     claimNewFiles(name);
     const QStringList inputFiles = dzSolverInput::inputFiles(name);
@@ -814,10 +834,10 @@ bool dzWorkspace::takeBackStart(const QString &name, const StartSnapshot &snapsh
             added.append(path);
     }
     if (!removeOwned(name, added))
-        return false;
+        return leaveMovedAside(name, snapshot, false);
     if (snapshot.previousRun && !snapshot.previousRun->restore()) {
         reportKeptFiles(snapshot.previousRun.get());
-        return false;
+        return leaveMovedAside(name, snapshot, true);
     }
     if (dzRunner *owner = runnerOf(name))
         owner->forget(name);
@@ -829,6 +849,7 @@ bool dzWorkspace::takeBackStart(const QString &name, const StartSnapshot &snapsh
     it->progress = -1;
     it->summary.clear();
     m_ownership->forget(name);
+    // What the input's undo could not put back it has left and named itself.
     if (snapshot.input && !removeInputFile(name, *snapshot.input))
         return false;
     const auto left = m_processes.find(name);

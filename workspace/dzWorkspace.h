@@ -194,6 +194,9 @@ private:
     void save(bool now = false);
     bool createLog(const QString &logName);
     // Undoes a start, or what a failed one did so far (quietly, as its error says it).
+    // A take-back of a start that failed is not tried again (its step goes): what the start had
+    // moved aside and not yet put back stays where it is, named unless told already; false.
+    bool leaveMovedAside(const QString &name, const StartSnapshot &snapshot, bool told);
     bool takeBackStart(const QString &name, const StartSnapshot &snapshot, bool undo);
     void changed();
     // Saves once at its end, when anything changed during it; operations nest.

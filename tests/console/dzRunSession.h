@@ -18,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -54,8 +56,20 @@ public:
     int longest = 0;
 };
 
+// What a user's file held: bytes that no conversion of text would keep, and its name.
+inline QByteArray usersContent(const QString &name)
+{
+    return QByteArray("mine\r\n\0\xff ", 9) + name.toUtf8() + '\n';
+}
+
+// The worked example's project: a complete model, outside every working folder.
+inline QString plateProject()
+{
+    return QStringLiteral(DZ_EXAMPLES_DIR "/plate/plate.project");
+}
+
 // A session over a working folder whose name holds a space (or the name given), with the solver
-// line given.
+// line given, and the plate model open unless asked not to.
 struct dzSession
 {
     QTemporaryDir root;
@@ -67,7 +81,7 @@ struct dzSession
     dzCommandParser parser;
 
     explicit dzSession(const QString &solver, int jobs = 0,
-                       const QString &folderName = QStringLiteral("work dir"))
+                       const QString &folderName = QStringLiteral("work dir"), bool model = true)
         : workdir(root.filePath(folderName))
     {
         QDir().mkpath(workdir);
@@ -77,6 +91,8 @@ struct dzSession
         settings.jobs = jobs;
         settings.gracePeriod = 300;
         open(settings);
+        if (model)
+            openModel();
     }
     ~dzSession() { processor.removeObserver(&recorder); }
 
@@ -86,6 +102,17 @@ struct dzSession
         workspace->setRunSettings(settings);
         parser = dzCommandParser();
         dzCommandSet::install(&parser, workspace.get(), &program);
+    }
+
+    // Opens the plate model through the workspace, so that no undo step or message of it is
+    // counted by a test; what writeinput and start write needs it.
+    bool openModel()
+    {
+        const bool opened =
+                workspace->openObject(QStringLiteral("project"), plateProject(), QString());
+        if (opened)
+            recorder.messages.clear();
+        return opened;
     }
 
     bool run(const QString &line)
@@ -106,6 +133,35 @@ struct dzSession
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
+    }
+    // Writes a file of the working folder as a user would, beside the program.
+    bool write(const QString &name, const QByteArray &content) const
+    {
+        QFile f(QDir(workdir).filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+    }
+    // The user's own files under these names, each with usersContent(), into *written too.
+    bool writeUsersFiles(const QStringList &names, QMap<QString, QByteArray> *written) const
+    {
+        for (const QString &name : names) {
+            written->insert(name, usersContent(name));
+            if (!write(name, written->value(name)))
+                return false;
+        }
+        return true;
+    }
+    // The files moved aside into the keeping folder, by the name they were kept from.
+    QMap<QString, QByteArray> kept() const
+    {
+        static const QRegularExpression keptName(QStringLiteral("^.*?\\d+-[0-9a-f]{8}-(.+)$"));
+        const QDir folder(QDir(workdir).filePath(QStringLiteral(".dzkept")));
+        QMap<QString, QByteArray> files;
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+            QFile f(folder.filePath(name));
+            f.open(QIODevice::ReadOnly);
+            files.insert(keptName.match(name).captured(1), f.readAll());
+        }
+        return files;
     }
     QByteArray file(const QString &name) const
     {

@@ -6,9 +6,12 @@
 #include "dzRunSession.h"
 
 #include <dzLocalRunner.h>
+#include <dzSolverInput.h>
 
 #include <QThread>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <sys/fsuid.h>
 #include <sys/resource.h>
@@ -43,6 +46,16 @@ private Q_SLOTS:
     void jobsQueue();
     void undoOfStartStopsAndRemoves();
     void ownsOnlyWhatItCreated();
+    void inputIsTheDeckAndItsMeshScript();
+    void incompleteModelWritesNothing_data();
+    void incompleteModelWritesNothing();
+    void usersInputFilesComeBack_data();
+    void usersInputFilesComeBack();
+    void failedUndoOfTheInputKeepsWhatWasThere();
+    void usersRunFilesComeBack_data();
+    void usersRunFilesComeBack();
+    void failedUndoOfTheStartKeepsWhatWasThere_data();
+    void failedUndoOfTheStartKeepsWhatWasThere();
     void failedUndoKeepsTheRecord();
     void cleanupOfABigOutput();
     void failedUndoLosesNothing();
@@ -59,29 +72,76 @@ private Q_SLOTS:
     void splitting();
 };
 
+namespace {
+
+// The files of the plate's run as dzsolver leaves them, by name: the deck and mesh script that
+// writeinput wrote, the log, gmsh's mesh and ccx's files.
+QStringList plateRunFiles(const QString &name)
+{
+    QStringList files;
+    for (const char *suffix :
+         {".ccx.log", ".cvg", ".dat", ".frd", ".geo", ".inp", ".log", ".mesh.inp", ".sta"})
+        files.append(name + QLatin1String(suffix));
+    return files;
+}
+
+// Undoes the last steps while the working folder cannot be written, as on a read-only file
+// system; root is refused through its file system user id.
+bool undoInReadOnlyFolder(dzSession &s, int steps)
+{
+    const bool root = ::geteuid() == 0;
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    if (!QFile::setPermissions(s.root.path(), readOnly | QFile::WriteOwner)
+        || !QFile::setPermissions(s.workdir, readOnly))
+        return false;
+    if (root)
+        ::setfsuid(65534);
+    s.processor.undoLast(steps);
+    if (root)
+        ::setfsuid(0);
+    return QFile::setPermissions(s.workdir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
 void tst_Runs::dzsolverEndToEnd()
 {
-    dzSession s(QStringLiteral("dzsolver --size 20"));
+    dzSession s(QStringLiteral("dzsolver"));
     QVERIFY(s.run(QStringLiteral("writeinput job-1")));
     QVERIFY(s.run(QStringLiteral("start job-1")));
-    QVERIFY(s.run(QStringLiteral("wait job-1")));
+    QVERIFY2(s.run(QStringLiteral("wait job-1")),
+             qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
     QCOMPARE(s.state(QStringLiteral("job-1")), QStringLiteral("finished"));
-    QVERIFY(s.file(QStringLiteral("job-1.out")).contains("process job-1\nplate \"\": top 100"));
-    QVERIFY(s.file(QStringLiteral("job-1.log")).contains("progress: 50%\n"));
-    QVERIFY(s.recorder.progress.contains(50.0));
+    // The plate, clamped at one end and pulled at the other with 20 MPa over 40 x 10 mm: the
+    // clamp holds 8000 N.
+    const QRegularExpression summary(QStringLiteral(
+            "^info: job-1: summary: max displacement .*; reaction on CLAMP \\(([^,]+),"));
+    QRegularExpressionMatch said;
+    for (const QString &message : qAsConst(s.recorder.messages)) {
+        if (!said.hasMatch())
+            said = summary.match(message);
+    }
+    QVERIFY2(said.hasMatch(), qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
+    // The mesh differs a little from run to run, the reaction hardly.
+    const double reaction = said.captured(1).toDouble();
+    QVERIFY2(qAbs(reaction + 8000) < 8, qPrintable(said.captured(0)));
+    // A progress value between the first and the last, shown as it stands in the log.
+    const auto between = std::find_if(s.recorder.progress.cbegin(), s.recorder.progress.cend(),
+                                      [](double value) { return value > 0 && value < 100; });
+    QVERIFY(between != s.recorder.progress.cend());
+    QVERIFY(s.file(QStringLiteral("job-1.log"))
+                    .contains("\nprogress: " + QByteArray::number(*between) + "%\n"));
     QCOMPARE(s.recorder.progress.last(), 100.0);
-    QVERIFY(s.said(QStringLiteral("info: job-1: wrote job-1.out")));
     // The progress lines show as progress, not again as messages.
     QVERIFY(!s.said(QStringLiteral("job-1: progress:")));
-    QCOMPARE(s.files(),
-             (QStringList {QStringLiteral("job-1.inp"), QStringLiteral("job-1.log"),
-                           QStringLiteral("job-1.out")}));
+    QCOMPARE(s.files(), plateRunFiles(QStringLiteral("job-1")));
 
     // cleanup removes what the run wrote; undo puts it back.
     QVERIFY(s.run(QStringLiteral("cleanup job-1")));
     QCOMPARE(s.files(), QStringList());
     s.processor.undoLast(1);
-    QCOMPARE(s.files().size(), 3);
+    QCOMPARE(s.files(), plateRunFiles(QStringLiteral("job-1")));
     QCOMPARE(s.state(QStringLiteral("job-1")), QStringLiteral("finished"));
 }
 
@@ -99,11 +159,12 @@ void tst_Runs::failedRuns_data()
             << QStringLiteral("sh -c 'kill -KILL $$' {name}") << QByteArray()
             << QStringLiteral("failed (killed by signal 9 (Killed))")
             << QStringLiteral("error: process \"j\" failed: killed by signal 9");
+    // The user's own deck, which ccx cannot read: dzsolver runs it as it is and says why it
+    // failed.
     QTest::newRow("dzsolver refuses a bad input")
-            << QStringLiteral("dzsolver --size 4")
-            << QByteArray("# solver input of process j\nprocess j\nwing \"a.stp\"\n")
-            << QStringLiteral("failed (exit status 2)")
-            << QStringLiteral("warning: j: dzsolver: j.inp:3: expected an object");
+            << QStringLiteral("dzsolver") << QByteArray("*HEADING\nbroken\n*NOSUCHCARD\n")
+            << QStringLiteral("failed (exit status 1)")
+            << QStringLiteral("warning: j: dzsolver: j.frd: no nodes; not a result file");
 }
 
 void tst_Runs::failedRuns()
@@ -198,7 +259,9 @@ void tst_Runs::hangingRunIsStopped()
     // Its undo puts the files back; the run stays stopped.
     s.processor.undoLast(1);
     QCOMPARE(s.state(QStringLiteral("j")), QStringLiteral("cancelled"));
-    QCOMPARE(s.files(), (QStringList {QStringLiteral("j.inp"), QStringLiteral("j.log")}));
+    QCOMPARE(s.files(),
+             (QStringList {QStringLiteral("j.geo"), QStringLiteral("j.inp"),
+                           QStringLiteral("j.log")}));
 }
 
 void tst_Runs::leftoversGoWithTheRun_data()
@@ -336,33 +399,38 @@ void tst_Runs::pathsCannotForgeInputLines_data()
 
 void tst_Runs::pathsCannotForgeInputLines()
 {
-    // A home folder named so that ~/ would end the path's field or its line.
+    // The plate's files in a home folder named so that ~/ would end a path's comment line in the
+    // deck or its string in the mesh script.
     QFETCH(QString, home);
 
-    dzSession s(QStringLiteral("dzsolver --size 4"));
+    // gmsh reads the mesh script, merging the part, and ends: an error (no such file) fails the
+    // run.
+    dzSession s(QStringLiteral("sh -c 'exec gmsh -0 -v 1 \"$0.geo\"' {name}"), 0,
+                QStringLiteral("work dir"), false);
     const QString folder = s.root.filePath(home);
     QVERIFY(QDir().mkpath(folder));
-    // A material, as it needs no unit system and is read in an instant.
-    QFile material(QDir(folder).filePath(QStringLiteral("wing.mat")));
-    QVERIFY(material.open(QIODevice::WriteOnly));
-    material.write("name = steel\nE = 210 GPa\nnu = 0.3\n");
-    material.close();
+    const QDir plate(QStringLiteral(DZ_EXAMPLES_DIR "/plate"));
+    for (const QString &name : plate.entryList(QDir::Files))
+        QVERIFY(QFile::copy(plate.filePath(name), QDir(folder).filePath(name)));
     const QByteArray before = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(folder));
-    const bool opened =
-            s.workspace->openObject(QStringLiteral("material"), QStringLiteral("~/wing.mat"), {});
+    const bool opened = s.workspace->openObject(QStringLiteral("project"),
+                                                QStringLiteral("~/plate.project"), {});
     qputenv("HOME", before);
     QVERIFY2(opened, qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
     QVERIFY(s.run(QStringLiteral("writeinput j")));
-    QCOMPARE(s.file(QStringLiteral("j.inp")).count('\n'), 3);
+    // The deck has as many lines as the same model's from a plain folder: its comments name
+    // the paths.
+    dzSession plain {QString()};
+    QVERIFY(plain.run(QStringLiteral("writeinput j")));
+    QCOMPARE(s.file(QStringLiteral("j.inp")).count('\n'),
+             plain.file(QStringLiteral("j.inp")).count('\n'));
+    // The mesh script holds the path in one gmsh string, a line feed and all: gmsh reads the
+    // part that was opened.
     QVERIFY(s.run(QStringLiteral("start j")));
     QVERIFY2(s.run(QStringLiteral("wait j")),
              qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
-    // The solver read one object, at the path that was opened.
-    const QByteArray out = s.file(QStringLiteral("j.out"));
-    QVERIFY2(out.contains(": top 100,") && !out.contains(": top 200,"), out.constData());
-    QVERIFY2(out.contains(QFile::encodeName(QDir(folder).filePath(QStringLiteral("wing.mat")))),
-             out.constData());
+    QVERIFY(s.exists(QStringLiteral("j.geo_unrolled")));
 }
 
 void tst_Runs::waitInterruptedLeavesTheRun()
@@ -485,7 +553,7 @@ void tst_Runs::undoOfStartStopsAndRemoves()
     s.processor.undoLast(1);
     QVERIFY(s.said(QStringLiteral("info: stopped process \"j\"")));
     // What the run wrote is gone; the input, written before the start, stays.
-    QCOMPARE(s.files(), QStringList {QStringLiteral("j.inp")});
+    QCOMPARE(s.files(), (QStringList {QStringLiteral("j.geo"), QStringLiteral("j.inp")}));
     QCOMPARE(s.state(QStringLiteral("j")), QStringLiteral("written"));
     QVERIFY(s.workspace->activeLocalRuns().isEmpty());
     // A start that wrote the input takes it back too.
@@ -523,29 +591,274 @@ void tst_Runs::ownsOnlyWhatItCreated()
     QCOMPARE(s.file(QStringLiteral("x.log")), QByteArray("mine\n"));
 }
 
+void tst_Runs::inputIsTheDeckAndItsMeshScript()
+{
+    dzSession s {QLatin1String(s_quiet)};
+    QVERIFY(s.run(QStringLiteral("writeinput j")));
+    const QString inp = QDir(s.workdir).filePath(QStringLiteral("j.inp"));
+    const QString geo = QDir(s.workdir).filePath(QStringLiteral("j.geo"));
+    QVERIFY(s.said(QStringLiteral("info: wrote \"%1\" and \"%2\"").arg(inp, geo)));
+    QCOMPARE(s.files(), (QStringList {QStringLiteral("j.geo"), QStringLiteral("j.inp")}));
+    QCOMPARE(s.process(QStringLiteral("j")).files, (QStringList {inp, geo}));
+    const QByteArray deck = s.file(QStringLiteral("j.inp"));
+    const QByteArray script = s.file(QStringLiteral("j.geo"));
+    QVERIFY2(deck.startsWith("** CalculiX input of the job j") && deck.contains("\n*STEP"),
+             deck.constData());
+    QVERIFY2(script.contains("\nMerge \"" DZ_EXAMPLES_DIR "/plate/plate.step\";\n"),
+             script.constData());
+
+    // The undo removes both and forgets the process; the redo writes both again.
+    s.processor.undoLast(1);
+    QVERIFY(s.said(QStringLiteral("info: removed \"%1\"").arg(inp)));
+    QVERIFY(s.said(QStringLiteral("info: removed \"%1\"").arg(geo)));
+    QCOMPARE(s.files(), QStringList());
+    QCOMPARE(s.state(QStringLiteral("j")), QStringLiteral("none"));
+    s.processor.redoLast(1);
+    QCOMPARE(s.file(QStringLiteral("j.inp")), deck);
+    QCOMPARE(s.file(QStringLiteral("j.geo")), script);
+    QCOMPARE(s.process(QStringLiteral("j")).files, (QStringList {inp, geo}));
+
+    // Both are the process's: the clean-up takes both.
+    QVERIFY(s.run(QStringLiteral("cleanup j")));
+    QCOMPARE(s.files(), QStringList());
+}
+
+void tst_Runs::incompleteModelWritesNothing_data()
+{
+    QTest::addColumn<QStringList>("objects");
+    QTest::addColumn<QString>("reason");
+
+    const QStringList rows[][2] = {
+            {{"material steel.mat", "nodeset clamp.nset"},
+             {"no geometry", "writeinput j: a geometry is needed: open geometry FILE.step (3,u)"}},
+            {{"geometry plate.step (3,2)", "nodeset clamp.nset"},
+             {"no material", "writeinput j: a material is needed: open material FILE"}},
+            {{"geometry plate.step (3,2)", "material steel.mat", "trajectory ramp.trj (1,2)",
+              "nodeset pull.nset"},
+             {"nothing holds the part",
+              "writeinput j: a static analysis needs the part held against every rigid motion: "
+              "no nodeset is fixed or has a displacement; the solver would move it without "
+              "bound"}}};
+    // start writes the input as writeinput does, and fails as it does.
+    for (const char *command : {"writeinput", "start"}) {
+        for (const auto &row : rows)
+            QTest::addRow("%s, %s", command, qPrintable(row[1].first()))
+                    << row[0] << QString::fromLatin1(command) + QLatin1Char(' ') + row[1].last();
+    }
+}
+
+void tst_Runs::incompleteModelWritesNothing()
+{
+    QFETCH(QStringList, objects);
+    QFETCH(QString, reason);
+
+    dzSession s(QLatin1String(s_quiet), 0, QStringLiteral("work dir"), false);
+    for (const QString &object : objects) {
+        const QStringList words = object.split(QLatin1Char(' '));
+        QVERIFY(s.workspace->openObject(words.at(0),
+                                        QStringLiteral(DZ_EXAMPLES_DIR "/plate/") + words.at(1),
+                                        words.value(2)));
+    }
+    // A mesh script of the user's own stays as it is.
+    QVERIFY(s.write(QStringLiteral("j.geo"), usersContent(QStringLiteral("j.geo"))));
+    s.recorder.messages.clear();
+    const QString command = reason.section(QLatin1Char(' '), 0, 0);
+    QVERIFY(!s.run(command + QStringLiteral(" j")));
+    QCOMPARE(s.recorder.messages,
+             QStringList {QStringLiteral("error: ") + reason.section(QLatin1Char(' '), 1)});
+    QCOMPARE(s.files(), QStringList {QStringLiteral("j.geo")});
+    QCOMPARE(s.file(QStringLiteral("j.geo")), usersContent(QStringLiteral("j.geo")));
+    QVERIFY(s.kept().isEmpty());
+    QCOMPARE(s.state(QStringLiteral("j")), QStringLiteral("none"));
+}
+
+void tst_Runs::usersInputFilesComeBack_data()
+{
+    QTest::addColumn<QStringList>("mine");
+    QTest::addColumn<QString>("changed");
+
+    const QStringList both {QStringLiteral("j.inp"), QStringLiteral("j.geo")};
+    QTest::newRow("a deck and a mesh script") << both << QString();
+    QTest::newRow("a deck") << QStringList {QStringLiteral("j.inp")} << QString();
+    QTest::newRow("a mesh script") << QStringList {QStringLiteral("j.geo")} << QString();
+    // Someone changes a file after the write: the undo keeps it, and what was there before
+    // stays aside.
+    QTest::newRow("the deck changed after the write") << both << QStringLiteral("j.inp");
+    QTest::newRow("the mesh script changed after the write") << both << QStringLiteral("j.geo");
+    QTest::newRow("a new deck changed, beside a mesh script")
+            << QStringList {QStringLiteral("j.geo")} << QStringLiteral("j.inp");
+}
+
+void tst_Runs::usersInputFilesComeBack()
+{
+    QFETCH(QStringList, mine);
+    QFETCH(QString, changed);
+
+    dzSession s {QLatin1String(s_quiet)};
+    QMap<QString, QByteArray> before;
+    QVERIFY(s.writeUsersFiles(mine, &before));
+    QVERIFY(s.run(QStringLiteral("writeinput j")));
+    // Moved aside, whole, and the deck and its script in their place.
+    QCOMPARE(s.kept(), before);
+    QVERIFY(s.file(QStringLiteral("j.inp")).startsWith("** CalculiX input of the job j"));
+    QVERIFY(s.file(QStringLiteral("j.geo")).startsWith("// gmsh script of the job j"));
+    if (!changed.isEmpty())
+        QVERIFY(s.write(changed, "edited\n"));
+    s.processor.undoLast(1);
+    const QString keeping = QDir(s.workdir).filePath(QStringLiteral(".dzkept"));
+    if (changed.isEmpty()) {
+        for (const QString &name : {QStringLiteral("j.inp"), QStringLiteral("j.geo")}) {
+            const QString path = QDir(s.workdir).filePath(name);
+            QVERIFY2(s.said((mine.contains(name) ? QStringLiteral("info: restored \"%1\"")
+                                                 : QStringLiteral("info: removed \"%1\""))
+                                    .arg(path)),
+                     qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
+        }
+        for (const QString &name : mine)
+            QCOMPARE(s.file(name), before.value(name));
+        QCOMPARE(s.files().size(), mine.size());
+        QVERIFY(!QFileInfo::exists(keeping));
+    } else {
+        QVERIFY2(s.said(QStringLiteral("warning: \"%1\" was changed outside since it was "
+                                       "written; it is kept as it is")
+                                .arg(QDir(s.workdir).filePath(changed))),
+                 qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
+        QVERIFY(s.said(QStringLiteral("warning: what the input of \"j\" replaced stays in \"%1\"")
+                               .arg(keeping)));
+        QCOMPARE(s.files(), QStringList {changed});
+        QCOMPARE(s.file(changed), QByteArray("edited\n"));
+        QCOMPARE(s.kept(), before);
+    }
+    QCOMPARE(s.state(QStringLiteral("j")), QStringLiteral("none"));
+    // What the undo left is not the process's: a clean-up has nothing to take.
+    QVERIFY(!s.run(QStringLiteral("cleanup j")));
+}
+
+void tst_Runs::failedUndoOfTheInputKeepsWhatWasThere()
+{
+    // The undo of the write cannot remove the deck; the step goes with its failed undo, and what
+    // the write had moved aside stays for the user.
+    dzSession s {QLatin1String(s_quiet)};
+    QMap<QString, QByteArray> before;
+    QVERIFY(s.writeUsersFiles(QStringList {QStringLiteral("j.inp"), QStringLiteral("j.geo")},
+                              &before));
+    QVERIFY(s.run(QStringLiteral("writeinput j")));
+    QVERIFY(undoInReadOnlyFolder(s, 1));
+    QVERIFY2(s.said(QStringLiteral("error: cannot remove \"%1/j.inp\": Permission denied")
+                            .arg(s.workdir)),
+             qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
+    const QString keeping = QDir(s.workdir).filePath(QStringLiteral(".dzkept"));
+    QVERIFY(s.said(QStringLiteral("error: what the input of \"j\" replaced stays in \"%1\"")
+                           .arg(keeping)));
+    QCOMPARE(s.processor.undoCount(), 0);
+    QCOMPARE(s.kept(), before);
+    // The deck is still the process's, and goes with it for good once the clean-up can no
+    // longer be undone; the user's files stay aside.
+    QVERIFY(s.run(QStringLiteral("cleanup j")));
+    QCOMPARE(s.files(), QStringList());
+    s.processor.clear();
+    QCOMPARE(s.kept(), before);
+}
+
+void tst_Runs::usersRunFilesComeBack_data()
+{
+    QTest::addColumn<QStringList>("mine");
+    QTest::addColumn<QString>("solver");
+
+    // A stand-in that writes every file a run of dzsolver writes, at once.
+    QString writer = QStringLiteral("sh -c 'for s in");
+    for (const QString &name : dzSolverInput::runFiles(QStringLiteral("j")).mid(1))
+        writer += QLatin1Char(' ') + name.mid(1);
+    writer += QStringLiteral("; do echo run >\"$0$s\"; done' {name}");
+    for (const QString &name : dzSolverInput::runFiles(QStringLiteral("j")))
+        QTest::newRow(qPrintable(name)) << QStringList {name} << writer;
+    // The names are those the real run writes.
+    QStringList all = plateRunFiles(QStringLiteral("j"));
+    all.removeAll(QStringLiteral("j.inp"));
+    all.removeAll(QStringLiteral("j.geo"));
+    QTest::newRow("each name of a real run") << all << QStringLiteral("dzsolver");
+    // The start writes the input: the deck and its mesh script.
+    QTest::newRow("a mesh script, and no deck") << QStringList {QStringLiteral("j.geo")} << writer;
+    QTest::newRow("a run that cannot start") << all << QStringLiteral("/no/such/solver {input}");
+}
+
+void tst_Runs::usersRunFilesComeBack()
+{
+    QFETCH(QStringList, mine);
+    QFETCH(QString, solver);
+
+    dzSession s(solver);
+    QMap<QString, QByteArray> before;
+    QVERIFY(s.writeUsersFiles(mine, &before));
+    const bool starts = !solver.startsWith(QLatin1String("/no/"));
+    QCOMPARE(s.run(QStringLiteral("start j")), starts);
+    if (starts) {
+        QVERIFY2(s.run(QStringLiteral("wait j")),
+                 qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
+        // The run wrote its own files, and the user's waited aside.
+        for (const QString &name : mine)
+            QVERIFY2(s.file(name) != before.value(name), qPrintable(name));
+        QCOMPARE(s.kept(), before);
+        s.processor.undoLast(2);
+    }
+    // Back byte for byte; nothing of the run is left, nothing aside.
+    QCOMPARE(s.files(), QStringList(before.keys()));
+    for (const QString &name : mine)
+        QCOMPARE(s.file(name), before.value(name));
+    QVERIFY(s.kept().isEmpty());
+    QCOMPARE(s.state(QStringLiteral("j")), QStringLiteral("none"));
+}
+
+void tst_Runs::failedUndoOfTheStartKeepsWhatWasThere_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("said");
+
+    // The log cannot be removed: a folder is put under its name, or the working folder cannot be
+    // written.
+    QTest::newRow("a folder under the log's name")
+            << false << QStringLiteral("error: \"%1/j.log\" is a folder, not a regular file");
+    QTest::newRow("a read-only folder")
+            << true << QStringLiteral("error: cannot remove \"%1/j.log\": Permission denied");
+}
+
+void tst_Runs::failedUndoOfTheStartKeepsWhatWasThere()
+{
+    // The user's mesh script went aside as the start wrote the input, the user's results as the
+    // run began; the undo of the start fails, and the step goes with it, but those files stay.
+    QFETCH(bool, readOnly);
+    QFETCH(QString, said);
+
+    dzSession s {QLatin1String(s_quiet)};
+    QMap<QString, QByteArray> before;
+    QVERIFY(s.writeUsersFiles(QStringList {QStringLiteral("j.geo"), QStringLiteral("j.frd")},
+                              &before));
+    QVERIFY(s.run(QStringLiteral("start j")));
+    QCOMPARE(s.kept(), before);
+    if (readOnly) {
+        QVERIFY(undoInReadOnlyFolder(s, 1));
+    } else {
+        QVERIFY(QFile::remove(QDir(s.workdir).filePath(QStringLiteral("j.log"))));
+        QVERIFY(QDir(s.workdir).mkdir(QStringLiteral("j.log")));
+        s.processor.undoLast(1);
+    }
+    QVERIFY2(s.said(said.arg(s.workdir)), qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
+    QVERIFY(s.said(QStringLiteral("error: what the start of \"j\" moved aside stays in \"%1\"")
+                           .arg(QDir(s.workdir).filePath(QStringLiteral(".dzkept")))));
+    QCOMPARE(s.processor.undoCount(), 0);
+    QCOMPARE(s.kept(), before);
+}
+
 void tst_Runs::failedUndoKeepsTheRecord()
 {
     dzSession s {QLatin1String(s_quiet)};
     QVERIFY(s.run(QStringLiteral("writeinput x")));
-    // The folder cannot be written, as on a read-only file system; root is refused through its
-    // file system user id.
-    const bool root = ::geteuid() == 0;
-    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-    QVERIFY(QFile::setPermissions(s.root.path(), readOnly | QFile::WriteOwner));
-    QVERIFY(QFile::setPermissions(s.workdir, readOnly));
-    if (root)
-        ::setfsuid(65534);
-    s.processor.undoLast(1);
-    if (root)
-        ::setfsuid(0);
-    QVERIFY(QFile::setPermissions(s.workdir,
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(undoInReadOnlyFolder(s, 1));
     QVERIFY2(s.said(QStringLiteral("error: cannot remove \"") + s.workdir
                     + QStringLiteral("/x.inp\": Permission denied")),
              qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
     QVERIFY(s.exists(QStringLiteral("x.inp")));
-    QCOMPARE(s.process(QStringLiteral("x")).files.size(), 1);
+    QCOMPARE(s.process(QStringLiteral("x")).files.size(), 2);
     QVERIFY(s.run(QStringLiteral("cleanup x")));
     QCOMPARE(s.files(), QStringList());
 }
@@ -564,12 +877,12 @@ void tst_Runs::cleanupOfABigOutput()
     QCOMPARE(qint64(before.st_size), 300 * 1024 * 1024 + 3);
     QVERIFY2(s.run(QStringLiteral("cleanup j")),
              qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
-    QVERIFY(s.said(QStringLiteral("(3 file(s) removed)")));
+    QVERIFY(s.said(QStringLiteral("(4 file(s) removed)")));
     QCOMPARE(s.files(), QStringList());
     s.processor.undoLast(1);
     QCOMPARE(s.files(),
-             (QStringList {QStringLiteral("j.inp"), QStringLiteral("j.log"),
-                           QStringLiteral("j.out")}));
+             (QStringList {QStringLiteral("j.geo"), QStringLiteral("j.inp"),
+                           QStringLiteral("j.log"), QStringLiteral("j.out")}));
     struct stat after;
     QCOMPARE(::lstat(out.constData(), &after), 0);
     QCOMPARE(after.st_ino, before.st_ino);
@@ -603,7 +916,7 @@ void tst_Runs::failedUndoLosesNothing()
     QCOMPARE(s.processor.undoText(), QStringLiteral("wait j"));
     const QDir kept(QDir(s.workdir).filePath(QStringLiteral(".dzkept")));
     const QStringList names = kept.entryList(QDir::Files | QDir::Hidden);
-    QCOMPARE(names.size(), 3);
+    QCOMPARE(names.size(), 4);
     for (const QString &name : names) {
         if (name.endsWith(QLatin1String("-j.out"))) {
             QFile result(kept.filePath(name));

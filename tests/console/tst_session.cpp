@@ -48,8 +48,12 @@ void tst_Session::lastLine_data()
     QTest::newRow("a listing, with nothing in it")
             << QStringList {"\\objects"} << "Listing:   (no objects) | errors 0";
     QTest::newRow("a command's messages, in order")
+            << QStringList {"open project \"PLATE/plate.project\"", "writeinput p"}
+            << "Information: wrote \"WORK/p.inp\" and \"WORK/p.geo\" | errors 0";
+    QTest::newRow("writeinput without a model: the writer's reason")
             << QStringList {"writeinput p"}
-            << "Information: wrote \"WORK/p.inp\" with 0 object(s) | errors 0";
+            << "Error: writeinput p: a geometry is needed: open geometry FILE.step (3,u) | "
+               "errors 1";
     QTest::newRow("an unknown word: the error, then the words meant")
             << QStringList {"strat a"}
             << "Error: \"strat\" is not a valid command | Note: did you mean start? | errors 1";
@@ -82,9 +86,10 @@ void tst_Session::lastLine()
     QFETCH(QString, expected);
     QTemporaryDir workdir;
     dzSession session(workdir.path());
+    const QString plate = QStringLiteral(DZ_EXAMPLES_DIR "/plate");
     dzSessionResult result;
-    for (const QString &line : lines)
-        result = session.handleLine(line);
+    for (QString line : lines)
+        result = session.handleLine(line.replace(QLatin1String("PLATE"), plate));
     QCOMPARE(summary(result).replace(workdir.path(), QStringLiteral("WORK")), expected);
 }
 

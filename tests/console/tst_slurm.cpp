@@ -58,6 +58,7 @@ private Q_SLOTS:
     void jobsThatLeftTheQueue_data();
     void jobsThatLeftTheQueue();
     void clientKilledBySignal();
+    void usersFilesBesideTheJobComeBack();
 };
 
 void tst_Slurm::initTestCase()
@@ -68,7 +69,7 @@ void tst_Slurm::initTestCase()
 void tst_Slurm::submitAndWait()
 {
     dzSession s {QString()};
-    s.workspace->setRunSettings(onSlurm(QStringLiteral("dzsolver --size 20")));
+    s.workspace->setRunSettings(onSlurm(QStringLiteral("dzsolver")));
     QVERIFY(s.run(QStringLiteral("writeinput job-1")));
     QVERIFY(s.run(QStringLiteral("start job-1")));
     const QString jobId = s.process(QStringLiteral("job-1")).jobId;
@@ -78,9 +79,11 @@ void tst_Slurm::submitAndWait()
     QVERIFY(s.run(QStringLiteral("wait job-1")));
     QCOMPARE(s.state(QStringLiteral("job-1")), QStringLiteral("finished (job %1)").arg(jobId));
     QCOMPARE(slurmState(jobId), QStringLiteral("COMPLETED"));
-    QVERIFY(s.file(QStringLiteral("job-1.out")).contains("process job-1\n"));
+    QVERIFY(s.file(QStringLiteral("job-1.log")).contains("\nsummary: max displacement "));
     QVERIFY(s.file(QStringLiteral("job-1.sbatch")).startsWith("#!/bin/sh\n"));
-    QVERIFY(s.said(QStringLiteral("info: job-1: wrote job-1.out")));
+    QVERIFY2(s.said(QStringLiteral("info: job-1: summary: max displacement ")),
+             qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
+    QVERIFY(s.exists(QStringLiteral("job-1.frd")));
     QCOMPARE(s.recorder.progress.last(), 100.0);
     // Everything the job wrote is the process's: cleanup leaves nothing.
     QVERIFY(s.run(QStringLiteral("cleanup job-1")));
@@ -435,6 +438,28 @@ void tst_Slurm::clientKilledBySignal()
     QVERIFY(s.exists(QStringLiteral("j.log")));
     QVERIFY(s.run(QStringLiteral("cleanup j")));
     QCOMPARE(s.files(), QStringList());
+}
+
+void tst_Slurm::usersFilesBesideTheJobComeBack()
+{
+    // The user's own files under the names of the batch script and the error stream: the job
+    // neither replaces nor appends to them, nor shows their lines, and the undo of the start
+    // puts them back.
+    dzSession s {QString()};
+    s.workspace->setRunSettings(onSlurm(QStringLiteral("sh -c 'echo broken >&2' {name}")));
+    QMap<QString, QByteArray> before;
+    QVERIFY(s.writeUsersFiles({QStringLiteral("j.sbatch"), QStringLiteral("j.err")}, &before));
+    QVERIFY(s.run(QStringLiteral("start j")));
+    QVERIFY(s.run(QStringLiteral("wait j")));
+    QCOMPARE(s.file(QStringLiteral("j.err")), QByteArray("broken\n"));
+    QVERIFY2(s.said(QStringLiteral("warning: j: broken")) && !s.said(QStringLiteral("mine")),
+             qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
+    QCOMPARE(s.kept(), before);
+    s.processor.undoLast(2);
+    QCOMPARE(s.files(), QStringList(before.keys()));
+    for (const QString &name : before.keys())
+        QCOMPARE(s.file(name), before.value(name));
+    QVERIFY(s.kept().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Slurm)
