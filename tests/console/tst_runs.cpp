@@ -116,14 +116,15 @@ void tst_Runs::dzsolverEndToEnd()
     // The plate, clamped at one end and pulled at the other with 20 MPa over 40 x 10 mm: the
     // clamp holds 8000 N.
     const QRegularExpression summary(QStringLiteral(
-            "^info: job-1: summary: max displacement .*; reaction on CLAMP \\(([^,]+),"));
+            "^info: summary of process \"job-1\": max displacement .*; reaction on CLAMP "
+            "\\(([^,]+),"));
     QRegularExpressionMatch said;
     for (const QString &message : qAsConst(s.recorder.messages)) {
         if (!said.hasMatch())
             said = summary.match(message);
     }
     QVERIFY2(said.hasMatch(), qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
-    // The mesh differs a little from run to run, the reaction hardly.
+    // Within the round-off of the solve.
     const double reaction = said.captured(1).toDouble();
     QVERIFY2(qAbs(reaction + 8000) < 8, qPrintable(said.captured(0)));
     // A progress value between the first and the last, shown as it stands in the log.

@@ -81,7 +81,7 @@ void tst_Slurm::submitAndWait()
     QCOMPARE(slurmState(jobId), QStringLiteral("COMPLETED"));
     QVERIFY(s.file(QStringLiteral("job-1.log")).contains("\nsummary: max displacement "));
     QVERIFY(s.file(QStringLiteral("job-1.sbatch")).startsWith("#!/bin/sh\n"));
-    QVERIFY2(s.said(QStringLiteral("info: job-1: summary: max displacement ")),
+    QVERIFY2(s.said(QStringLiteral("info: summary of process \"job-1\": max displacement ")),
              qPrintable(s.recorder.messages.join(QLatin1Char('\n'))));
     QVERIFY(s.exists(QStringLiteral("job-1.frd")));
     QCOMPARE(s.recorder.progress.last(), 100.0);
