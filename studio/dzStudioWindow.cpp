@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "dzStudioWindow.h"
 
+#include "dzResultsView.h"
+
 #include <dzCommandSet.h>
 #include <dzScript.h>
 
@@ -63,6 +65,8 @@ private:
 };
 
 const int s_historySize = 1000;
+// The Results dock's width as it first opens.
+const int s_resultsWidth = 420;
 
 } // namespace
 
@@ -96,6 +100,7 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     m_refreshTimer->setSingleShot(true);
     m_refreshTimer->setInterval(100);
     connect(m_refreshTimer, &QTimer::timeout, this, &dzStudioWindow::refreshWorkspaceView);
+    connect(m_refreshTimer, &QTimer::timeout, this, &dzStudioWindow::showFinishedRuns);
     m_workspace.setChangeHandler([this] {
         if (!m_refreshTimer->isActive())
             m_refreshTimer->start();
@@ -149,6 +154,7 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     resizeDocks({historyDock}, {m_dockWidth}, Qt::Horizontal);
     m_historyDock = historyDock;
     historyDock->installEventFilter(this);
+    createResultsDock();
 
     m_progressBar->setMaximumWidth(160);
     m_progressBar->setValue(0);
@@ -570,7 +576,102 @@ void dzStudioWindow::refreshWorkspaceView()
 void dzStudioWindow::setRunSettings(const dzRunSettings &settings)
 {
     m_session.setRunSettings(settings);
+    // The runs of an earlier session that have ended already are not shown as new.
+    rememberRuns();
     refreshWorkspaceView();
+}
+
+void dzStudioWindow::createResultsDock()
+{
+    m_resultsView = new dzResultsView(this);
+    m_resultsDock = new QDockWidget(tr("Results"), this);
+    m_resultsDock->setObjectName(QStringLiteral("results"));
+    m_resultsDock->setWidget(m_resultsView);
+    addDockWidget(Qt::RightDockWidgetArea, m_resultsDock);
+    // A column of its own beside the history and the workspace, which keep theirs.
+    splitDockWidget(m_resultsDock, m_historyDock, Qt::Horizontal);
+    m_resultsDock->hide();
+    // Double-click and Enter, as the platform activates items.
+    connect(m_workspaceView, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem *item) { activateWorkspaceItem(item); });
+}
+
+void dzStudioWindow::rememberRuns()
+{
+    for (auto it = m_workspace.processes().cbegin(); it != m_workspace.processes().cend(); ++it)
+        m_seenRuns.insert(it.key(), {it->state, it->jobId, it->group, it->groupStart});
+}
+
+void dzStudioWindow::showFinishedRuns()
+{
+    QString ended;
+    for (const QString &name : m_workspace.processNames()) {
+        const dzWorkspace::Process &process = m_workspace.processes().value(name);
+        const SeenRun now {process.state, process.jobId, process.group, process.groupStart};
+        const auto seen = m_seenRuns.constFind(name);
+        // A run of its own that ended after it was last seen; a rerun has another identity.
+        const bool isNew = seen == m_seenRuns.constEnd() || seen->state != dzRunner::Finished
+                || seen->jobId != now.jobId || seen->group != now.group
+                || seen->groupStart != now.groupStart;
+        if (now.state == dzRunner::Finished && isNew
+            && QFileInfo::exists(m_workspace.resolvedPath(name + QStringLiteral(".frd"))))
+            ended = name;
+        m_seenRuns.insert(name, now);
+    }
+    if (!ended.isEmpty())
+        showProcessResult(ended);
+}
+
+void dzStudioWindow::activateWorkspaceItem(QTreeWidgetItem *item)
+{
+    // A process's row is a child of the Processes row; rows below it belong to it.
+    while (item && item->parent() && item->parent()->parent())
+        item = item->parent();
+    if (!item || !item->parent() || item->parent()->text(0) != tr("Processes")
+        || !m_workspace.processes().contains(item->text(0)))
+        return;
+    showProcessResult(item->text(0));
+}
+
+bool dzStudioWindow::showProcessResult(const QString &name)
+{
+    const int shown = 10000;
+    const dzWorkspace::Process process = m_workspace.processes().value(name);
+    const QString quotedName = dzWorkspace::quoted(name);
+    if (!m_workspace.processes().contains(name)) {
+        statusBar()->showMessage(tr("There is no process %1.").arg(quotedName), shown);
+        return false;
+    }
+    if (process.state != dzRunner::Finished) {
+        statusBar()->showMessage(
+                (process.hasEnded() ? tr("Process %1 did not finish successfully: %2. There is no "
+                                         "result to show.")
+                                    : tr("Process %1 has not finished yet: %2. Its result shows "
+                                         "when it has."))
+                        .arg(quotedName, dzWorkspace::describe(process)),
+                shown);
+        return false;
+    }
+    const QString path = m_workspace.resolvedPath(name + QStringLiteral(".frd"));
+    if (!QFileInfo::exists(path)) {
+        statusBar()->showMessage(
+                tr("Process %1 has no result: %2 does not exist.")
+                        .arg(quotedName, dzWorkspace::quoted(QDir::toNativeSeparators(path))),
+                shown);
+        return false;
+    }
+    const bool wasHidden = m_resultsDock->isHidden();
+    const bool read = m_resultsView->showResult(path);
+    m_resultsDock->show();
+    m_resultsDock->raise();
+    if (wasHidden && !m_resultsDock->isFloating())
+        resizeDocks({m_resultsDock}, {s_resultsWidth}, Qt::Horizontal);
+    if (read)
+        statusBar()->showMessage(tr("Showing the result of process %1.").arg(quotedName), shown);
+    else
+        statusBar()->showMessage(
+                m_resultsView->errorText().replace(QLatin1Char('\n'), QLatin1Char(' ')), shown);
+    return read;
 }
 
 void dzStudioWindow::setBusy(bool busy)

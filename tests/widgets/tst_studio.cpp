@@ -5,6 +5,7 @@
 #include "dzStudioWindow.h"
 
 #include "dzClientWrapper.h"
+#include "dzSimulationFixture.h"
 
 #include "dzWidgetTestSupport.h"
 
@@ -12,6 +13,7 @@
 #include <dzHelpDialog.h>
 #include <dzHistoryView.h>
 #include <dzMessageLog.h>
+#include <dzResultsView.h>
 #include <dzUnitSystemButton.h>
 #include <dzUnitSystemPicker.h>
 
@@ -133,6 +135,27 @@ int colourCount(const QImage &image)
     return colours.size();
 }
 
+// The row of a process in the Workspace dock.
+QTreeWidgetItem *processRow(const QTreeWidget *tree, const QString &name)
+{
+    const QList<QTreeWidgetItem *> rows =
+            tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    for (QTreeWidgetItem *row : rows) {
+        if (row->parent() && row->parent()->text(0) == QLatin1String("Processes"))
+            return row;
+    }
+    return nullptr;
+}
+
+// dzsolver on the job folder's own deck: gmsh meshes it, ccx solves it.
+dzRunSettings ccxSolver()
+{
+    dzRunSettings settings;
+    settings.solver = QStringLiteral("dzsolver --threads 2 {input}");
+    settings.jobs = 4;
+    return settings;
+}
+
 void savePicture(const QImage &image, const QString &name)
 {
     QVERIFY(QDir().mkpath(QStringLiteral(DZ_PICTURE_DIR)));
@@ -171,12 +194,17 @@ private Q_SLOTS:
     void runScriptStops_data();
     void runScriptStops();
     void docksGrowBackAfterAShrink();
+    void resultsShowWhenARunFinishes();
+    void processShowsItsResult_data();
+    void processShowsItsResult();
     void staysLiveWhileSlurmAnswersSlowly();
     void readmeTourAsInTheConsole();
     void pictures();
 
 private:
     QTemporaryDir m_folder;
+    // A result of a real run of dzsolver, made once for the tests that show one.
+    std::unique_ptr<dzSimulationTest::Job> m_beam;
 };
 
 void tst_Studio::initTestCase()
@@ -742,6 +770,183 @@ void tst_Studio::docksGrowBackAfterAShrink()
     QTRY_VERIFY(dock->width() < chosen);
     window.resize(1000, 640);
     QTRY_COMPARE(dock->width(), chosen);
+}
+
+void tst_Studio::resultsShowWhenARunFinishes()
+{
+    // The cantilever of the simulation tests, a deck of the folder's own that dzsolver runs.
+    dzSimulationTest::Job job;
+    job.writeCantilever(QStringLiteral("beam"), 5, 2);
+    dzStudioWindow window(job.path());
+    window.setRunSettings(ccxSolver());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QDockWidget *dock = window.resultsDock();
+    QCOMPARE(dock, window.findChild<QDockWidget *>(QStringLiteral("results")));
+    QVERIFY(dock->isHidden());
+    QMenu *viewMenu = nullptr;
+    for (QAction *menu : window.menuBar()->actions()) {
+        if (menu->text() == QLatin1String("&View"))
+            viewMenu = menu->menu();
+    }
+    QVERIFY(viewMenu);
+    QVERIFY(viewMenu->actions().contains(dock->toggleViewAction()));
+    QCOMPARE(dock->toggleViewAction()->text(), QStringLiteral("Results"));
+
+    for (int run = 1; run <= 2; ++run) {
+        // A run again: the same process, cleaned up and started anew.
+        if (run > 1)
+            typeLine(window, QStringLiteral("cleanup beam"));
+        typeLine(window, QStringLiteral("start beam"));
+        QVERIFY2(window.commandLine()->text().isEmpty(),
+                 qPrintable(lastBlock(window.messageLog()->plainText())));
+        typeLine(window, QStringLiteral("wait beam"));
+        QVERIFY2(window.commandLine()->text().isEmpty(),
+                 qPrintable(lastBlock(window.messageLog()->plainText())));
+        QTRY_VERIFY(dock->isVisible());
+        QCOMPARE(window.resultsView()->resultPath(), job.path(QStringLiteral("beam.frd")));
+        QVERIFY2(window.resultsView()->errorText().isEmpty(),
+                 qPrintable(window.resultsView()->errorText()));
+        QCOMPARE(window.resultsView()->fields(),
+                 QList<dzResultsView::Field>(
+                         {dzResultsView::DisplacementMagnitude, dzResultsView::VonMisesStress}));
+        QVERIFY(window.resultsView()->canvas()->isVisible());
+        // The result shows beside what is typed; the typing goes on in the command line.
+        QCOMPARE(QApplication::focusWidget(), window.commandLine());
+        QVERIFY(window.resultsDock()->x() >= 0
+                && window.resultsDock()->geometry().right() < window.width());
+        // Closed from the View menu, the dock opens again with the next run's result.
+        dock->toggleViewAction()->trigger();
+        QVERIFY(dock->isHidden());
+        window.resultsView()->clear();
+        QCOMPARE(window.resultsView()->resultPath(), QString());
+    }
+
+    // The dock is kept with the window's state, as the others are.
+    dock->toggleViewAction()->trigger();
+    QVERIFY(dock->isVisible());
+    const QByteArray state = window.saveState();
+    dock->toggleViewAction()->trigger();
+    QVERIFY(window.restoreState(state));
+    QVERIFY(dock->isVisible());
+}
+
+void tst_Studio::processShowsItsResult_data()
+{
+    QTest::addColumn<QString>("solver");
+    QTest::addColumn<bool>("waited"); // else the run still goes when its row is activated
+    QTest::addColumn<bool>("opens"); // the end opens the dock by itself
+    QTest::addColumn<QString>("row"); // the row activated
+    QTest::addColumn<bool>("byKey"); // Enter on the row, else a double-click
+    QTest::addColumn<QString>("status"); // what the status bar says
+    QTest::addColumn<QString>("shown"); // the view's message, or "part" when it shows the part
+
+    // One real run of dzsolver on the cantilever makes the result that the solvers below leave.
+    if (!m_beam) {
+        m_beam.reset(new dzSimulationTest::Job);
+        m_beam->writeCantilever(QStringLiteral("beam"), 5, 2);
+        const dzSimulationTest::Run run = m_beam->run(
+                {QStringLiteral("--threads"), QStringLiteral("2"), QStringLiteral("beam.inp")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QByteArray whole = m_beam->read(QStringLiteral("beam.frd"));
+        QVERIFY(whole.size() > 1000);
+        // dzsolver moves a result into place only when it is whole: a file cut short, as a run of
+        // ccx stopped by hand leaves it, is left here by a stand-in that copies it.
+        m_beam->write(QStringLiteral("cut.frd"), whole.left(whole.size() / 2));
+        m_beam->write(QStringLiteral("copy.sh"), "cp \"$1\" \"$2.frd\"\n");
+    }
+    const auto copying = [this](const char *file) {
+        return QStringLiteral("sh %1 %2 {name}")
+                .arg(m_beam->path(QStringLiteral("copy.sh")), m_beam->path(QLatin1String(file)));
+    };
+    const QString part = QStringLiteral("part");
+    const QString showing = QStringLiteral("Showing the result of process \"job\".");
+    QTest::newRow("finished, double-click")
+            << copying("beam.frd") << true << true << "job" << false << showing << part;
+    QTest::newRow("finished, Enter")
+            << copying("beam.frd") << true << true << "job" << true << showing << part;
+    QTest::newRow("finished, its result cut short")
+            << copying("cut.frd") << true << true << "job" << false << "truncated"
+            << "truncated";
+    QTest::newRow("finished without a result")
+            << QStringLiteral("true {name}") << true << false << "job" << true
+            << "Process \"job\" has no result: \"%1/job.frd\" does not exist." << QString();
+    QTest::newRow("failed")
+            << QStringLiteral("sh -c \"exit 3\" {name}") << true << false << "job" << false
+            << "Process \"job\" did not finish successfully: failed (exit status 3). There is "
+               "no result to show."
+            << QString();
+    QTest::newRow("running") << quietSolver().solver << false << false << "job" << true
+                             << "Process \"job\" has not finished yet: running. Its result shows "
+                                "when it has."
+                             << QString();
+    QTest::newRow("the Processes row") << copying("beam.frd") << true << true << "Processes"
+                                       << false << QString() << QString();
+}
+
+void tst_Studio::processShowsItsResult()
+{
+    QFETCH(QString, solver);
+    QFETCH(bool, waited);
+    QFETCH(bool, opens);
+    QFETCH(QString, row);
+    QFETCH(bool, byKey);
+    QFETCH(QString, status);
+    QFETCH(QString, shown);
+    QTemporaryDir workdir;
+    status.replace(QStringLiteral("%1"), workdir.path());
+    dzStudioWindow window(workdir.path());
+    dzRunSettings settings;
+    settings.solver = solver;
+    window.setRunSettings(settings);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    typeLine(window, QStringLiteral("start job"));
+    QVERIFY(window.commandLine()->text().isEmpty());
+    if (waited) {
+        typeLine(window, QStringLiteral("wait job"));
+        window.commandLine()->clear(); // a failed wait stays
+    }
+    QDockWidget *dock = window.resultsDock();
+    // A run that finished with a result opens the dock by itself; shown again from its row.
+    QTRY_COMPARE(dock->isVisible(), opens);
+    QTest::qWait(150); // any later refresh would have come by now
+    QCOMPARE(dock->isVisible(), opens);
+    const bool hasResult = !shown.isEmpty();
+    dock->hide();
+    window.resultsView()->clear();
+    window.statusBar()->clearMessage();
+
+    QTreeWidget *tree = window.workspaceView();
+    QTreeWidgetItem *item = row == QLatin1String("Processes")
+            ? tree->findItems(row, Qt::MatchExactly).value(0)
+            : processRow(tree, row);
+    QVERIFY(item);
+    if (byKey) {
+        tree->setFocus();
+        tree->setCurrentItem(item);
+        QTest::keyClick(tree, Qt::Key_Return);
+    } else {
+        // As a double-click arrives from the platform: the first click, then the double-click.
+        const QPoint at = tree->visualItemRect(item).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    const QString message = window.statusBar()->currentMessage();
+    QVERIFY2(status.isEmpty() ? message.isEmpty() : message.contains(status), qPrintable(message));
+    QCOMPARE(dock->isVisible(), hasResult);
+    dzResultsView *view = window.resultsView();
+    if (shown == QLatin1String("part")) {
+        QCOMPARE(view->resultPath(), QDir(workdir.path()).filePath(QStringLiteral("job.frd")));
+        QVERIFY(view->errorText().isEmpty());
+        QVERIFY(view->canvas()->isVisible());
+    } else if (hasResult) {
+        QVERIFY2(view->errorText().contains(shown), qPrintable(view->errorText()));
+        QVERIFY(view->messageLabel()->isVisible());
+        QVERIFY(!view->canvas()->isVisible());
+    } else {
+        QCOMPARE(view->resultPath(), QString());
+    }
 }
 
 void tst_Studio::directives()
