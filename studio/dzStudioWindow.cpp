@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -36,6 +37,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
@@ -65,8 +67,9 @@ private:
 };
 
 const int s_historySize = 1000;
-// The Results dock's width as it first opens.
-const int s_resultsWidth = 420;
+// The Results dock's least width as it opens, and the least width it leaves the log.
+const int s_resultsWidth = 440;
+const int s_logWidth = 520;
 
 } // namespace
 
@@ -344,6 +347,8 @@ void dzStudioWindow::resizeEvent(QResizeEvent *event)
         resizeDocks({m_historyDock}, {m_dockWidth}, Qt::Horizontal);
         m_restoringDocks = false;
     }
+    if (m_resultsOpening.first > 0)
+        sizeOpenedResults();
 }
 
 // Row i of the history view is the state after the first i steps.
@@ -588,12 +593,55 @@ void dzStudioWindow::createResultsDock()
     m_resultsDock->setObjectName(QStringLiteral("results"));
     m_resultsDock->setWidget(m_resultsView);
     addDockWidget(Qt::RightDockWidgetArea, m_resultsDock);
-    // A column of its own beside the history and the workspace, which keep theirs.
+    // A column of its own, left of the history and the workspace, which keep theirs.
     splitDockWidget(m_resultsDock, m_historyDock, Qt::Horizontal);
+    splitDockWidget(m_historyDock, findChild<QDockWidget *>(QStringLiteral("workspace")),
+                    Qt::Vertical);
     m_resultsDock->hide();
     // Double-click and Enter, as the platform activates items.
     connect(m_workspaceView, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem *item) { activateWorkspaceItem(item); });
+}
+
+void dzStudioWindow::openResultsDock()
+{
+    if (m_resultsDock->isFloating()) {
+        m_resultsDock->show();
+        return;
+    }
+    // Opened beside the history and the workspace, the view takes its room from the log, and a
+    // window that is not maximized grows rather than leave the log too narrow to read.
+    // The view's controls side by side, its field's name whole (measured anew: the layouts of
+    // the hidden dock have not followed its controls yet).
+    for (QLayout *layout : m_resultsView->findChildren<QLayout *>())
+        layout->invalidate();
+    m_resultsView->layout()->invalidate();
+    const int width = std::clamp(m_resultsView->sizeHint().width(),
+                                 std::max(s_resultsWidth, m_resultsDock->minimumSizeHint().width()),
+                                 s_resultsWidth + 120);
+    const int log = centralWidget()->width();
+    const int logLeft =
+            log - width - style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+    const int wanted = std::min(log, s_logWidth);
+    const bool grow = logLeft < wanted && !isMaximized() && !isFullScreen();
+    // The docks get their widths once the window has its own (the platform may take a while).
+    m_resultsOpening = {width, m_dockWidth};
+    m_resultsDock->show();
+    if (grow)
+        resize(this->width() + wanted - logLeft, height());
+    else
+        sizeOpenedResults();
+}
+
+void dzStudioWindow::sizeOpenedResults()
+{
+    const int width = m_resultsOpening.first, column = m_resultsOpening.second;
+    m_resultsOpening = {};
+    m_restoringDocks = true;
+    resizeDocks({m_resultsDock, m_historyDock}, {width, column}, Qt::Horizontal);
+    m_restoringDocks = false;
+    // The column's width as the user last set it, whatever the dock's opening did meanwhile.
+    m_dockWidth = column;
 }
 
 void dzStudioWindow::rememberRuns()
@@ -660,12 +708,10 @@ bool dzStudioWindow::showProcessResult(const QString &name)
                 shown);
         return false;
     }
-    const bool wasHidden = m_resultsDock->isHidden();
     const bool read = m_resultsView->showResult(path);
-    m_resultsDock->show();
+    if (m_resultsDock->isHidden())
+        openResultsDock();
     m_resultsDock->raise();
-    if (wasHidden && !m_resultsDock->isFloating())
-        resizeDocks({m_resultsDock}, {s_resultsWidth}, Qt::Horizontal);
     if (read)
         statusBar()->showMessage(tr("Showing the result of process %1.").arg(quotedName), shown);
     else

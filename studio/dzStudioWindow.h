@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPair>
 
 #include <functional>
 #include <memory>
@@ -126,6 +127,9 @@ private:
     void createMenus();
     // The Results dock, hidden until a run's result is shown.
     void createResultsDock();
+    // Shows the Results dock at its width, and the window wider where the log needs it.
+    void openResultsDock();
+    void sizeOpenedResults();
     // Shows the result of a run that has finished successfully since last asked.
     void showFinishedRuns();
     // Notes the runs as they are now, so that only later ends show their results.
@@ -183,6 +187,8 @@ private:
     bool m_restoringDocks = false;
     QDockWidget *m_resultsDock = nullptr;
     dzResultsView *m_resultsView = nullptr;
+    // While the Results dock opens in a window that grows: its width and the column's.
+    QPair<int, int> m_resultsOpening;
     // Each process's run as last seen (state and identity), kept after the process goes, so that
     // a run put back by an undo does not count as a new end.
     struct SeenRun

@@ -19,7 +19,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QFontDatabase>
@@ -1312,6 +1314,23 @@ void tst_Studio::pictures()
                         m_folder.filePath(QStringLiteral("runs/models/bracket.stp"))));
     QVERIFY(QFile::copy(plate + QStringLiteral("ramp.trj"),
                         m_folder.filePath(QStringLiteral("runs/models/path.trj"))));
+    // The worked example's deck, as the deck writer writes it, for a run of gmsh and ccx whose
+    // result the Results dock shows.
+    const QDir runs(m_folder.filePath(QStringLiteral("runs")));
+    for (const QString &name : QDir(plate).entryList(QDir::Files))
+        QVERIFY(name == QLatin1String("plate.geo")
+                || QFile::copy(plate + name, runs.filePath(name)));
+    dzSimulationModel model;
+    QString error;
+    QVERIFY2(model.open(QStringLiteral("project"), runs.filePath(QStringLiteral("plate.project")),
+                        QString(), &error),
+             qPrintable(error));
+    const std::optional<dzDeck> deck = dzDeckWriter::write(model, QStringLiteral("plate"), &error);
+    QVERIFY2(deck, qPrintable(error));
+    QVERIFY(dzSimulationFixtures::writeText(runs.filePath(QStringLiteral("plate.inp")),
+                                            deck->input.toUtf8()));
+    QVERIFY(dzSimulationFixtures::writeText(runs.filePath(QStringLiteral("plate.geo")),
+                                            deck->geo.toUtf8()));
     dzStudioWindow window(QStringLiteral("runs"));
     dzRunSettings settings;
     settings.solver = QStringLiteral("dzsolver --size 20");
@@ -1320,13 +1339,14 @@ void tst_Studio::pictures()
     // At the size a user first sees, in the fonts the window chooses (a fixed-pitch log).
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), QSize(1000, 640));
     const auto type = [&](const char *line) {
         QTest::keyClicks(window.commandLine(), QLatin1String(line));
         QTest::keyClick(window.commandLine(), Qt::Key_Return);
     };
-    for (const char *line :
-         {"open geometry models/bracket.stp (3,2)", "open trajectory models/path.trj (1,2)",
-          "start job-1", "wait job-1", "writeinput job-1", "start job-1"})
+    for (const char *line : {"start plate", "wait plate", "open geometry models/bracket.stp (3,2)",
+                             "open trajectory models/path.trj (1,2)", "start job-1", "wait job-1",
+                             "writeinput job-1", "start job-1"})
         type(line);
     QCOMPARE(window.commandLine()->text(), QStringLiteral("start job-1")); // it has finished
     window.commandLine()->clear();
@@ -1335,14 +1355,19 @@ void tst_Studio::pictures()
     window.undoActions()->undoAction()->trigger();
     type("tokenize open \"a b\" (2,3)");
     type("writeinput job-1 %% now");
-    QCOMPARE(window.historyView()->model()->rowCount(), 6);
+    QCOMPARE(window.historyView()->model()->rowCount(), 8);
+    // The plate's result, shown when its run finished.
+    QVERIFY(window.resultsDock()->isVisible());
+    QVERIFY2(window.resultsView()->errorText().isEmpty(),
+             qPrintable(window.resultsView()->errorText()));
     QCOMPARE(window.commandLine()->errorPosition(), 17);
 
     window.messageLog()->filterButton(dzCommand::Warning)->setChecked(false);
     QCoreApplication::processEvents(); // the progress bar catches up with the last value
     const QImage shot = window.grab().toImage();
     QVERIFY2(colourCount(shot) > 100, "the window shows no text");
-    QCOMPARE(shot.size(), QSize(1000, 640));
+    // The Results dock has widened the window, and the docks beside it keep their width.
+    QCOMPARE(shot.size(), window.size());
     savePicture(shot, QStringLiteral("studio.png"));
 
     QTest::mouseClick(window.unitSystemButton(), Qt::LeftButton);
