@@ -21,8 +21,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
@@ -199,11 +199,15 @@ private Q_SLOTS:
     void resultsShowWhenARunFinishes();
     void processShowsItsResult_data();
     void processShowsItsResult();
+    void earlierRunsWaitToBeAsked();
     void staysLiveWhileSlurmAnswersSlowly();
     void readmeTourAsInTheConsole();
     void pictures();
 
 private:
+    void makeBeamResult();
+    QString copyingSolver(const char *file) const;
+
     QTemporaryDir m_folder;
     // A result of a real run of dzsolver, made once for the tests that show one.
     std::unique_ptr<dzSimulationTest::Job> m_beam;
@@ -833,17 +837,10 @@ void tst_Studio::resultsShowWhenARunFinishes()
     QVERIFY(dock->isVisible());
 }
 
-void tst_Studio::processShowsItsResult_data()
+// One real run of dzsolver on the cantilever makes the result that the stand-in solvers leave:
+// sh copy.sh FILE NAME copies FILE to NAME.frd.
+void tst_Studio::makeBeamResult()
 {
-    QTest::addColumn<QString>("solver");
-    QTest::addColumn<bool>("waited"); // else the run still goes when its row is activated
-    QTest::addColumn<bool>("opens"); // the end opens the dock by itself
-    QTest::addColumn<QString>("row"); // the row activated
-    QTest::addColumn<bool>("byKey"); // Enter on the row, else a double-click
-    QTest::addColumn<QString>("status"); // what the status bar says
-    QTest::addColumn<QString>("shown"); // the view's message, or "part" when it shows the part
-
-    // One real run of dzsolver on the cantilever makes the result that the solvers below leave.
     if (!m_beam) {
         m_beam.reset(new dzSimulationTest::Job);
         m_beam->writeCantilever(QStringLiteral("beam"), 5, 2);
@@ -857,18 +854,35 @@ void tst_Studio::processShowsItsResult_data()
         m_beam->write(QStringLiteral("cut.frd"), whole.left(whole.size() / 2));
         m_beam->write(QStringLiteral("copy.sh"), "cp \"$1\" \"$2.frd\"\n");
     }
-    const auto copying = [this](const char *file) {
-        return QStringLiteral("sh %1 %2 {name}")
-                .arg(m_beam->path(QStringLiteral("copy.sh")), m_beam->path(QLatin1String(file)));
-    };
+}
+
+QString tst_Studio::copyingSolver(const char *file) const
+{
+    return QStringLiteral("sh %1 %2 {name}")
+            .arg(m_beam->path(QStringLiteral("copy.sh")), m_beam->path(QLatin1String(file)));
+}
+
+void tst_Studio::processShowsItsResult_data()
+{
+    QTest::addColumn<QString>("solver");
+    QTest::addColumn<bool>("waited"); // else the run still goes when its row is activated
+    QTest::addColumn<bool>("opens"); // the end opens the dock by itself
+    QTest::addColumn<QString>("row"); // the row activated
+    QTest::addColumn<bool>("byKey"); // Enter on the row, else a double-click
+    QTest::addColumn<QString>("status"); // what the status bar says
+    QTest::addColumn<QString>("shown"); // the view's message, or "part" when it shows the part
+
+    makeBeamResult();
+    if (QTest::currentTestFailed())
+        return;
     const QString part = QStringLiteral("part");
     const QString showing = QStringLiteral("Showing the result of process \"job\".");
     QTest::newRow("finished, double-click")
-            << copying("beam.frd") << true << true << "job" << false << showing << part;
+            << copyingSolver("beam.frd") << true << true << "job" << false << showing << part;
     QTest::newRow("finished, Enter")
-            << copying("beam.frd") << true << true << "job" << true << showing << part;
+            << copyingSolver("beam.frd") << true << true << "job" << true << showing << part;
     QTest::newRow("finished, its result cut short")
-            << copying("cut.frd") << true << true << "job" << false << "truncated"
+            << copyingSolver("cut.frd") << true << true << "job" << false << "truncated"
             << "truncated";
     QTest::newRow("finished without a result")
             << QStringLiteral("true {name}") << true << false << "job" << true
@@ -882,7 +896,7 @@ void tst_Studio::processShowsItsResult_data()
                              << "Process \"job\" has not finished yet: running. Its result shows "
                                 "when it has."
                              << QString();
-    QTest::newRow("the Processes row") << copying("beam.frd") << true << true << "Processes"
+    QTest::newRow("the Processes row") << copyingSolver("beam.frd") << true << true << "Processes"
                                        << false << QString() << QString();
 }
 
@@ -949,6 +963,39 @@ void tst_Studio::processShowsItsResult()
     } else {
         QCOMPARE(view->resultPath(), QString());
     }
+}
+
+void tst_Studio::earlierRunsWaitToBeAsked()
+{
+    // A run that finished in an earlier session is taken over; its result shows when asked for,
+    // not as the window comes up.
+    makeBeamResult();
+    if (QTest::currentTestFailed())
+        return;
+    QTemporaryDir workdir;
+    dzRunSettings settings;
+    settings.solver = copyingSolver("beam.frd");
+    {
+        dzStudioWindow earlier(workdir.path());
+        earlier.setRunSettings(settings);
+        QVERIFY(earlier.enterLine(QStringLiteral("start job")));
+        QVERIFY(earlier.enterLine(QStringLiteral("wait job")));
+        QTRY_VERIFY(!earlier.resultsDock()->isHidden());
+    }
+    dzStudioWindow window(workdir.path());
+    window.setRunSettings(settings);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(window.workspace().processes().value(QStringLiteral("job")).state, dzRunner::Finished);
+    QTest::qWait(300); // the view follows the processes within a tenth of a second
+    QVERIFY(window.resultsDock()->isHidden());
+    QTreeWidget *tree = window.workspaceView();
+    tree->setFocus();
+    tree->setCurrentItem(processRow(tree, QStringLiteral("job")));
+    QTest::keyClick(tree, Qt::Key_Enter);
+    QVERIFY(window.resultsDock()->isVisible());
+    QVERIFY2(window.resultsView()->errorText().isEmpty(),
+             qPrintable(window.resultsView()->errorText()));
 }
 
 void tst_Studio::directives()
