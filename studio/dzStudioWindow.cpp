@@ -598,6 +598,16 @@ void dzStudioWindow::createResultsDock()
     splitDockWidget(m_historyDock, findChild<QDockWidget *>(QStringLiteral("workspace")),
                     Qt::Vertical);
     m_resultsDock->hide();
+    // Closed, it gives its room back to the log, not to the column beside it.
+    connect(m_resultsDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible || !m_resultsDock->isHidden() || m_resultsDock->isFloating()
+            || m_resultsColumn <= 0)
+            return;
+        m_dockWidth = m_resultsColumn;
+        m_restoringDocks = true;
+        resizeDocks({m_historyDock}, {m_dockWidth}, Qt::Horizontal);
+        m_restoringDocks = false;
+    });
     // Double-click and Enter, as the platform activates items.
     connect(m_workspaceView, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem *item) { activateWorkspaceItem(item); });
@@ -609,16 +619,15 @@ void dzStudioWindow::openResultsDock()
         m_resultsDock->show();
         return;
     }
-    // Opened beside the history and the workspace, the view takes its room from the log, and a
-    // window that is not maximized grows rather than leave the log too narrow to read.
-    // The view's controls side by side, its field's name whole (measured anew: the layouts of
-    // the hidden dock have not followed its controls yet).
+    // Wide enough for the view's controls side by side, the field's name whole; measured anew,
+    // as the hidden dock's layouts have not followed its controls.
     for (QLayout *layout : m_resultsView->findChildren<QLayout *>())
         layout->invalidate();
-    m_resultsView->layout()->invalidate();
     const int width = std::clamp(m_resultsView->sizeHint().width(),
                                  std::max(s_resultsWidth, m_resultsDock->minimumSizeHint().width()),
                                  s_resultsWidth + 120);
+    // Opened beside the history and the workspace, the view takes its room from the log, and a
+    // window that is not maximized grows rather than leave the log too narrow to read.
     const int log = centralWidget()->width();
     const int logLeft =
             log - width - style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
@@ -626,6 +635,7 @@ void dzStudioWindow::openResultsDock()
     const bool grow = logLeft < wanted && !isMaximized() && !isFullScreen();
     // The docks get their widths once the window has its own (the platform may take a while).
     m_resultsOpening = {width, m_dockWidth};
+    m_resultsColumn = m_dockWidth;
     m_resultsDock->show();
     if (grow)
         resize(this->width() + wanted - logLeft, height());

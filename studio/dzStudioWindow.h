@@ -189,6 +189,8 @@ private:
     dzResultsView *m_resultsView = nullptr;
     // While the Results dock opens in a window that grows: its width and the column's.
     QPair<int, int> m_resultsOpening;
+    // The width of the history's column as the Results dock opened, for when it closes.
+    int m_resultsColumn = 0;
     // Each process's run as last seen (state and identity), kept after the process goes, so that
     // a run put back by an undo does not count as a new end.
     struct SeenRun

@@ -798,6 +798,10 @@ void tst_Studio::resultsShowWhenARunFinishes()
     QVERIFY(viewMenu);
     QVERIFY(viewMenu->actions().contains(dock->toggleViewAction()));
     QCOMPARE(dock->toggleViewAction()->text(), QStringLiteral("Results"));
+    QCOMPARE(window.width(), 1000);
+    const QDockWidget *history = window.findChild<QDockWidget *>(QStringLiteral("history"));
+    const int historyWidth = history->width();
+    int grownWidth = 0;
 
     for (int run = 1; run <= 2; ++run) {
         // A run again: the same process, cleaned up and started anew.
@@ -819,11 +823,24 @@ void tst_Studio::resultsShowWhenARunFinishes()
         QVERIFY(window.resultsView()->canvas()->isVisible());
         // The result shows beside what is typed; the typing goes on in the command line.
         QCOMPARE(QApplication::focusWidget(), window.commandLine());
-        QVERIFY(window.resultsDock()->x() >= 0
-                && window.resultsDock()->geometry().right() < window.width());
+        // The history and the workspace keep their column, and the log stays readable: the
+        // window grows the first time.
+        QTRY_COMPARE(history->width(), historyWidth);
+        QVERIFY2(window.centralWidget()->width() >= 400,
+                 qPrintable(QString::number(window.centralWidget()->width())));
+        QVERIFY(dock->width() >= 400);
+        QVERIFY(dock->geometry().right() < history->x());
+        // Opened again, it finds its room and grows the window no further.
+        if (run == 1) {
+            QVERIFY(window.width() > 1000);
+            grownWidth = window.width();
+        }
+        QCOMPARE(window.width(), grownWidth);
         // Closed from the View menu, the dock opens again with the next run's result.
         dock->toggleViewAction()->trigger();
         QVERIFY(dock->isHidden());
+        // Its room goes back to the log.
+        QTRY_COMPARE(history->width(), historyWidth);
         window.resultsView()->clear();
         QCOMPARE(window.resultsView()->resultPath(), QString());
     }
