@@ -239,6 +239,8 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
 dzStudioWindow::~dzStudioWindow()
 {
     m_workspace.setChangeHandler(nullptr);
+    // The docks are hidden as the window's widgets go, when this part of it has gone already.
+    m_resultsDock->disconnect(this);
     if (!m_historyFile.isEmpty()) {
         QString error;
         dzScript::writeLines(m_historyFile,
