@@ -82,22 +82,25 @@ QString readFile(const QString &path)
                                           : QStringLiteral("(none)");
 }
 
+// Runs of this machine by that solver line.
+dzRunSettings solverLine(const QString &line)
+{
+    dzRunSettings settings;
+    settings.solver = line;
+    settings.jobs = 16; // as many at once as a test starts, however few cores there are
+    return settings;
+}
+
 // A solver that prints nothing and runs until it is stopped.
 dzRunSettings quietSolver()
 {
-    dzRunSettings settings;
-    settings.solver = QStringLiteral("sh -c \"exec sleep 600\" {name}");
-    settings.jobs = 16; // as many at once as a test starts, however few cores there are
-    return settings;
+    return solverLine(QStringLiteral("sh -c \"exec sleep 600\" {name}"));
 }
 
 // The solver at a small size: a run ends within moments.
 dzRunSettings quickSolver()
 {
-    dzRunSettings settings;
-    settings.solver = QStringLiteral("dzsolver --size 8");
-    settings.jobs = 16;
-    return settings;
+    return solverLine(QStringLiteral("dzsolver --size 8"));
 }
 
 // What the log shows as the starts of these processes are undone, newest first.
@@ -152,10 +155,7 @@ QTreeWidgetItem *processRow(const QTreeWidget *tree, const QString &name)
 // dzsolver on the job folder's own deck: gmsh meshes it, ccx solves it.
 dzRunSettings ccxSolver()
 {
-    dzRunSettings settings;
-    settings.solver = QStringLiteral("dzsolver --threads 2 {input}");
-    settings.jobs = 4;
-    return settings;
+    return solverLine(QStringLiteral("dzsolver --threads 2 {input}"));
 }
 
 void savePicture(const QImage &image, const QString &name)
@@ -929,9 +929,7 @@ void tst_Studio::processShowsItsResult()
     QTemporaryDir workdir;
     status.replace(QStringLiteral("%1"), workdir.path());
     dzStudioWindow window(workdir.path());
-    dzRunSettings settings;
-    settings.solver = solver;
-    window.setRunSettings(settings);
+    window.setRunSettings(solverLine(solver));
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     typeLine(window, QStringLiteral("start job"));
@@ -990,8 +988,7 @@ void tst_Studio::earlierRunsWaitToBeAsked()
     if (QTest::currentTestFailed())
         return;
     QTemporaryDir workdir;
-    dzRunSettings settings;
-    settings.solver = copyingSolver("beam.frd");
+    const dzRunSettings settings = solverLine(copyingSolver("beam.frd"));
     {
         dzStudioWindow earlier(workdir.path());
         earlier.setRunSettings(settings);
