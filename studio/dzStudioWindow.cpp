@@ -69,7 +69,7 @@ private:
 const int s_historySize = 1000;
 // The Results dock's least width as it opens, and the least width it leaves the log.
 const int s_resultsWidth = 440;
-const int s_logWidth = 520;
+const int s_logWidth = 480;
 
 } // namespace
 
@@ -627,7 +627,7 @@ void dzStudioWindow::openResultsDock()
         layout->invalidate();
     const int width = std::clamp(m_resultsView->sizeHint().width(),
                                  std::max(s_resultsWidth, m_resultsDock->minimumSizeHint().width()),
-                                 s_resultsWidth + 120);
+                                 s_resultsWidth + 160);
     // Opened beside the history and the workspace, the view takes its room from the log, and a
     // window that is not maximized grows rather than leave the log too narrow to read.
     const int log = centralWidget()->width();
