@@ -457,10 +457,14 @@ void dzResultsView::Private::paintLegend(QPainter &painter, const QRect &area) c
 
     painter.setPen(QColor(0x20, 0x20, 0x20));
     painter.setFont(bold);
+    // As many lines as the name and its unit take in the legend's width.
+    const QString heading = unit.isEmpty() ? fieldName(field)
+                                           : QStringLiteral("%1 [%2]").arg(fieldName(field), unit);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
     QRect title(area.left() + 4, area.top() + 10, area.width() - 12, 2 * line + 4);
-    painter.drawText(title, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                     unit.isEmpty() ? fieldName(field)
-                                    : QStringLiteral("%1 [%2]").arg(fieldName(field), unit));
+    title.setHeight(std::max(title.height(),
+                             QFontMetrics(bold).boundingRect(title, flags, heading).height()));
+    painter.drawText(title, flags, heading);
     painter.setFont(q->font());
 
     const int top = title.bottom() + line;
@@ -542,6 +546,8 @@ dzResultsView::dzResultsView(QWidget *parent)
     d->q = this;
     d->chooser = new QComboBox(this);
     d->chooser->setToolTip(tr("The field that colours the part"));
+    // The field's whole name stays readable in a narrow dock; the factor's box gives way.
+    d->chooser->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     d->scaleLabel = new QLabel(tr("Deformation scale:"), this);
     d->scaleBox = new dzScaleBox(this);
     d->scaleBox->setRange(0, 1e9);

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "dzStudioWindow.h"
 
+#include "dzResultsView.h"
+
 #include <dzCommandSet.h>
 #include <dzScript.h>
 
@@ -26,6 +28,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -34,6 +37,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
@@ -63,6 +67,9 @@ private:
 };
 
 const int s_historySize = 1000;
+// The Results dock's least width as it opens, and the least width it leaves the log.
+const int s_resultsWidth = 440;
+const int s_logWidth = 480;
 
 } // namespace
 
@@ -96,6 +103,7 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     m_refreshTimer->setSingleShot(true);
     m_refreshTimer->setInterval(100);
     connect(m_refreshTimer, &QTimer::timeout, this, &dzStudioWindow::refreshWorkspaceView);
+    connect(m_refreshTimer, &QTimer::timeout, this, &dzStudioWindow::showFinishedRuns);
     m_workspace.setChangeHandler([this] {
         if (!m_refreshTimer->isActive())
             m_refreshTimer->start();
@@ -149,6 +157,7 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
     resizeDocks({historyDock}, {m_dockWidth}, Qt::Horizontal);
     m_historyDock = historyDock;
     historyDock->installEventFilter(this);
+    createResultsDock();
 
     m_progressBar->setMaximumWidth(160);
     m_progressBar->setValue(0);
@@ -230,6 +239,8 @@ dzStudioWindow::dzStudioWindow(const QString &workdir, QWidget *parent)
 dzStudioWindow::~dzStudioWindow()
 {
     m_workspace.setChangeHandler(nullptr);
+    // The docks are hidden as the window's widgets go, when this part of it has gone already.
+    m_resultsDock->disconnect(this);
     if (!m_historyFile.isEmpty()) {
         QString error;
         dzScript::writeLines(m_historyFile,
@@ -338,6 +349,8 @@ void dzStudioWindow::resizeEvent(QResizeEvent *event)
         resizeDocks({m_historyDock}, {m_dockWidth}, Qt::Horizontal);
         m_restoringDocks = false;
     }
+    if (m_resultsOpening.first > 0)
+        sizeOpenedResults();
 }
 
 // Row i of the history view is the state after the first i steps.
@@ -577,7 +590,153 @@ void dzStudioWindow::refreshWorkspaceView()
 void dzStudioWindow::setRunSettings(const dzRunSettings &settings)
 {
     m_session.setRunSettings(settings);
+    // The runs of an earlier session that have ended already are not shown as new.
+    rememberRuns();
     refreshWorkspaceView();
+}
+
+void dzStudioWindow::createResultsDock()
+{
+    m_resultsView = new dzResultsView(this);
+    m_resultsDock = new QDockWidget(tr("Results"), this);
+    m_resultsDock->setObjectName(QStringLiteral("results"));
+    m_resultsDock->setWidget(m_resultsView);
+    addDockWidget(Qt::RightDockWidgetArea, m_resultsDock);
+    // A column of its own, left of the history and the workspace, which keep theirs.
+    splitDockWidget(m_resultsDock, m_historyDock, Qt::Horizontal);
+    splitDockWidget(m_historyDock, findChild<QDockWidget *>(QStringLiteral("workspace")),
+                    Qt::Vertical);
+    m_resultsDock->hide();
+    // Closed, it gives its room back to the log, not to the column beside it.
+    connect(m_resultsDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible || !m_resultsDock->isHidden() || m_resultsDock->isFloating()
+            || m_resultsColumn <= 0)
+            return;
+        m_dockWidth = m_resultsColumn;
+        m_restoringDocks = true;
+        resizeDocks({m_historyDock}, {m_dockWidth}, Qt::Horizontal);
+        m_restoringDocks = false;
+    });
+    // Double-click and Enter, as the platform activates items.
+    connect(m_workspaceView, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem *item) { activateWorkspaceItem(item); });
+}
+
+void dzStudioWindow::openResultsDock()
+{
+    if (m_resultsDock->isFloating()) {
+        m_resultsDock->show();
+        return;
+    }
+    // Wide enough for the view's controls side by side, the field's name whole; measured anew,
+    // as the hidden dock's layouts have not followed its controls.
+    for (QLayout *layout : m_resultsView->findChildren<QLayout *>())
+        layout->invalidate();
+    const int width = std::clamp(m_resultsView->sizeHint().width(),
+                                 std::max(s_resultsWidth, m_resultsDock->minimumSizeHint().width()),
+                                 s_resultsWidth + 160);
+    // Opened beside the history and the workspace, the view takes its room from the log, and a
+    // window that is not maximized grows rather than leave the log too narrow to read.
+    const int log = centralWidget()->width();
+    const int logLeft =
+            log - width - style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+    const int wanted = std::min(log, s_logWidth);
+    const bool grow = logLeft < wanted && !isMaximized() && !isFullScreen();
+    // The docks get their widths once the window has its own (the platform may take a while).
+    m_resultsOpening = {width, m_dockWidth};
+    m_resultsColumn = m_dockWidth;
+    m_resultsDock->show();
+    if (grow)
+        resize(this->width() + wanted - logLeft, height());
+    else
+        sizeOpenedResults();
+}
+
+void dzStudioWindow::sizeOpenedResults()
+{
+    const int width = m_resultsOpening.first, column = m_resultsOpening.second;
+    m_resultsOpening = {};
+    m_restoringDocks = true;
+    resizeDocks({m_resultsDock, m_historyDock}, {width, column}, Qt::Horizontal);
+    m_restoringDocks = false;
+    // The column's width as the user last set it, whatever the dock's opening did meanwhile.
+    m_dockWidth = column;
+}
+
+void dzStudioWindow::rememberRuns()
+{
+    for (auto it = m_workspace.processes().cbegin(); it != m_workspace.processes().cend(); ++it)
+        m_seenRuns.insert(it.key(), {it->state, it->jobId, it->group, it->groupStart});
+}
+
+void dzStudioWindow::showFinishedRuns()
+{
+    QString ended;
+    for (const QString &name : m_workspace.processNames()) {
+        const dzWorkspace::Process &process = m_workspace.processes().value(name);
+        const SeenRun now {process.state, process.jobId, process.group, process.groupStart};
+        const auto seen = m_seenRuns.constFind(name);
+        // A run of its own that ended after it was last seen; a rerun has another identity.
+        const bool isNew = seen == m_seenRuns.constEnd() || seen->state != dzRunner::Finished
+                || seen->jobId != now.jobId || seen->group != now.group
+                || seen->groupStart != now.groupStart;
+        if (now.state == dzRunner::Finished && isNew
+            && QFileInfo::exists(m_workspace.resolvedPath(name + QStringLiteral(".frd"))))
+            ended = name;
+        m_seenRuns.insert(name, now);
+    }
+    if (!ended.isEmpty())
+        showProcessResult(ended);
+}
+
+void dzStudioWindow::activateWorkspaceItem(QTreeWidgetItem *item)
+{
+    // A process's row is a child of the Processes row; rows below it belong to it.
+    while (item && item->parent() && item->parent()->parent())
+        item = item->parent();
+    if (!item || !item->parent() || item->parent()->text(0) != tr("Processes")
+        || !m_workspace.processes().contains(item->text(0)))
+        return;
+    showProcessResult(item->text(0));
+}
+
+bool dzStudioWindow::showProcessResult(const QString &name)
+{
+    const int shown = 10000;
+    const dzWorkspace::Process process = m_workspace.processes().value(name);
+    const QString quotedName = dzWorkspace::quoted(name);
+    if (!m_workspace.processes().contains(name)) {
+        statusBar()->showMessage(tr("There is no process %1.").arg(quotedName), shown);
+        return false;
+    }
+    if (process.state != dzRunner::Finished) {
+        statusBar()->showMessage(
+                (process.hasEnded() ? tr("Process %1 did not finish successfully: %2. There is no "
+                                         "result to show.")
+                                    : tr("Process %1 has not finished yet: %2. Its result shows "
+                                         "when it has."))
+                        .arg(quotedName, dzWorkspace::describe(process)),
+                shown);
+        return false;
+    }
+    const QString path = m_workspace.resolvedPath(name + QStringLiteral(".frd"));
+    if (!QFileInfo::exists(path)) {
+        statusBar()->showMessage(
+                tr("Process %1 has no result: %2 does not exist.")
+                        .arg(quotedName, dzWorkspace::quoted(QDir::toNativeSeparators(path))),
+                shown);
+        return false;
+    }
+    const bool read = m_resultsView->showResult(path);
+    if (m_resultsDock->isHidden())
+        openResultsDock();
+    m_resultsDock->raise();
+    if (read)
+        statusBar()->showMessage(tr("Showing the result of process %1.").arg(quotedName), shown);
+    else
+        statusBar()->showMessage(
+                m_resultsView->errorText().replace(QLatin1Char('\n'), QLatin1Char(' ')), shown);
+    return read;
 }
 
 void dzStudioWindow::setBusy(bool busy)

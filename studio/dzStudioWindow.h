@@ -10,7 +10,9 @@
 #include <dzUndoActions.h>
 #include <dzUnitSystemTable.h>
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPair>
 
 #include <functional>
 #include <memory>
@@ -22,6 +24,8 @@ class QProgressBar;
 class QTimer;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
+class dzResultsView;
 
 namespace dzWidgets {
 class dzCommandLine;
@@ -57,6 +61,14 @@ public:
     /// The status bar's label with the working folder.
     QLabel *workdirLabel() const { return m_workdirLabel; }
     QTreeWidget *workspaceView() const { return m_workspaceView; }
+    /// The Results dock and the view in it: hidden until a result is shown.
+    QDockWidget *resultsDock() const { return m_resultsDock; }
+    dzResultsView *resultsView() const { return m_resultsView; }
+    /// Shows NAME.frd of the working folder in the Results dock when the process has finished
+    /// successfully; otherwise says in the status bar why not (the run has not ended, it failed,
+    /// there is no NAME.frd) and returns false. A file that cannot be read shows its reason in
+    /// the view.
+    bool showProcessResult(const QString &name);
     dzWorkspace &workspace() { return m_workspace; }
     QPushButton *cancelButton() const { return m_cancelButton; }
     /// Whether a command line is running now.
@@ -113,6 +125,17 @@ protected:
 
 private:
     void createMenus();
+    // The Results dock, hidden until a run's result is shown.
+    void createResultsDock();
+    // Shows the Results dock at its width, and the window wider where the log needs it.
+    void openResultsDock();
+    void sizeOpenedResults();
+    // Shows the result of a run that has finished successfully since last asked.
+    void showFinishedRuns();
+    // Notes the runs as they are now, so that only later ends show their results.
+    void rememberRuns();
+    // A double-click or Enter on a process of the Workspace dock shows its result.
+    void activateWorkspaceItem(QTreeWidgetItem *item);
     void setBusy(bool busy);
     void goToStep(int index);
 
@@ -162,6 +185,22 @@ private:
     int m_dockWidth = 320;
     int m_windowWidth = 0;
     bool m_restoringDocks = false;
+    QDockWidget *m_resultsDock = nullptr;
+    dzResultsView *m_resultsView = nullptr;
+    // While the Results dock opens in a window that grows: its width and the column's.
+    QPair<int, int> m_resultsOpening;
+    // The width of the history's column as the Results dock opened, for when it closes.
+    int m_resultsColumn = 0;
+    // Each process's run as last seen (state and identity), kept after the process goes, so that
+    // a run put back by an undo does not count as a new end.
+    struct SeenRun
+    {
+        dzRunner::State state;
+        QString jobId;
+        int group;
+        qint64 groupStart;
+    };
+    QHash<QString, SeenRun> m_seenRuns;
 };
 
 #endif // DZSTUDIOWINDOW_H

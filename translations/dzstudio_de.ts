@@ -569,6 +569,30 @@ Trotzdem beenden?</translation>
         <translation>Ein Befehl läuft; er wird unterbrochen.</translation>
     </message>
     <message>
+        <source>Results</source>
+        <translation>Ergebnisse</translation>
+    </message>
+    <message>
+        <source>There is no process %1.</source>
+        <translation>Es gibt keinen Prozess %1.</translation>
+    </message>
+    <message>
+        <source>Process %1 did not finish successfully: %2. There is no result to show.</source>
+        <translation>Prozess %1 ist nicht erfolgreich beendet: %2. Es gibt kein Ergebnis zum Anzeigen.</translation>
+    </message>
+    <message>
+        <source>Process %1 has not finished yet: %2. Its result shows when it has.</source>
+        <translation>Prozess %1 ist noch nicht beendet: %2. Sein Ergebnis erscheint, sobald er es ist.</translation>
+    </message>
+    <message>
+        <source>Process %1 has no result: %2 does not exist.</source>
+        <translation>Prozess %1 hat kein Ergebnis: %2 gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>Showing the result of process %1.</source>
+        <translation>Das Ergebnis von Prozess %1 wird angezeigt.</translation>
+    </message>
+    <message>
         <source>summary</source>
         <translation>Zusammenfassung</translation>
     </message>

@@ -204,7 +204,7 @@ void tst_Translations::studioWindow()
     for (QDockWidget *dock : window.findChildren<QDockWidget *>())
         docks.append(dock->windowTitle());
     docks.sort();
-    QCOMPARE(docks.join(QLatin1Char(' ')), QStringLiteral("Arbeitsbereich Verlauf"));
+    QCOMPARE(docks.join(QLatin1Char(' ')), QStringLiteral("Arbeitsbereich Ergebnisse Verlauf"));
     QCOMPARE(window.commandLine()->placeholderText(),
              QStringLiteral("Einen Befehl wie help eingeben und Enter drücken"));
     QStringList kinds;

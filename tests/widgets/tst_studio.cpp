@@ -5,6 +5,7 @@
 #include "dzStudioWindow.h"
 
 #include "dzClientWrapper.h"
+#include "dzSimulationFixture.h"
 
 #include "dzWidgetTestSupport.h"
 
@@ -12,6 +13,7 @@
 #include <dzHelpDialog.h>
 #include <dzHistoryView.h>
 #include <dzMessageLog.h>
+#include <dzResultsView.h>
 #include <dzUnitSystemButton.h>
 #include <dzUnitSystemPicker.h>
 
@@ -78,22 +80,25 @@ QString readFile(const QString &path)
                                           : QStringLiteral("(none)");
 }
 
+// Runs of this machine by that solver line.
+dzRunSettings solverLine(const QString &line)
+{
+    dzRunSettings settings;
+    settings.solver = line;
+    settings.jobs = 16; // as many at once as a test starts, however few cores there are
+    return settings;
+}
+
 // A solver that prints nothing and runs until it is stopped.
 dzRunSettings quietSolver()
 {
-    dzRunSettings settings;
-    settings.solver = QStringLiteral("sh -c \"exec sleep 600\" {name}");
-    settings.jobs = 16; // as many at once as a test starts, however few cores there are
-    return settings;
+    return solverLine(QStringLiteral("sh -c \"exec sleep 600\" {name}"));
 }
 
 // A solver that ends at once, for tests about what follows a run rather than the run itself.
 dzRunSettings quickSolver()
 {
-    dzRunSettings settings;
-    settings.solver = QStringLiteral("sh -c \"echo done\" {name}");
-    settings.jobs = 16;
-    return settings;
+    return solverLine(QStringLiteral("sh -c \"echo done\" {name}"));
 }
 
 // The worked example, which writeinput and start need, opened through the workspace: no step of
@@ -163,6 +168,24 @@ int colourCount(const QImage &image)
     return colours.size();
 }
 
+// The row of a process in the Workspace dock.
+QTreeWidgetItem *processRow(const QTreeWidget *tree, const QString &name)
+{
+    const QList<QTreeWidgetItem *> rows =
+            tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    for (QTreeWidgetItem *row : rows) {
+        if (row->parent() && row->parent()->text(0) == QLatin1String("Processes"))
+            return row;
+    }
+    return nullptr;
+}
+
+// dzsolver on the job folder's own deck: gmsh meshes it, ccx solves it.
+dzRunSettings ccxSolver()
+{
+    return solverLine(QStringLiteral("dzsolver --threads 2 {input}"));
+}
+
 void savePicture(const QImage &image, const QString &name)
 {
     QVERIFY(QDir().mkpath(QStringLiteral(DZ_PICTURE_DIR)));
@@ -202,12 +225,21 @@ private Q_SLOTS:
     void runScriptStops_data();
     void runScriptStops();
     void docksGrowBackAfterAShrink();
+    void resultsShowWhenARunFinishes();
+    void processShowsItsResult_data();
+    void processShowsItsResult();
+    void earlierRunsWaitToBeAsked();
     void staysLiveWhileSlurmAnswersSlowly();
     void readmeTourAsInTheConsole();
     void pictures();
 
 private:
+    void makeBeamResult();
+    QString copyingSolver(const char *file) const;
+
     QTemporaryDir m_folder;
+    // A result of a real run of dzsolver, made once for the tests that show one.
+    std::unique_ptr<dzSimulationTest::Job> m_beam;
 };
 
 void tst_Studio::initTestCase()
@@ -830,6 +862,240 @@ void tst_Studio::docksGrowBackAfterAShrink()
     QTRY_COMPARE(dock->width(), chosen);
 }
 
+void tst_Studio::resultsShowWhenARunFinishes()
+{
+    // The cantilever of the simulation tests, a deck of the folder's own that dzsolver runs.
+    dzSimulationTest::Job job;
+    job.writeCantilever(QStringLiteral("beam"), 5, 2);
+    dzStudioWindow window(job.path());
+    window.setRunSettings(ccxSolver());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QDockWidget *dock = window.resultsDock();
+    QCOMPARE(dock, window.findChild<QDockWidget *>(QStringLiteral("results")));
+    QVERIFY(dock->isHidden());
+    QMenu *viewMenu = nullptr;
+    for (QAction *menu : window.menuBar()->actions()) {
+        if (menu->text() == QLatin1String("&View"))
+            viewMenu = menu->menu();
+    }
+    QVERIFY(viewMenu);
+    QVERIFY(viewMenu->actions().contains(dock->toggleViewAction()));
+    QCOMPARE(dock->toggleViewAction()->text(), QStringLiteral("Results"));
+    QCOMPARE(window.width(), 1000);
+    const QDockWidget *history = window.findChild<QDockWidget *>(QStringLiteral("history"));
+    const int historyWidth = history->width();
+    int grownWidth = 0;
+
+    for (int run = 1; run <= 2; ++run) {
+        // A run again: the same process, cleaned up and started anew.
+        if (run > 1)
+            typeLine(window, QStringLiteral("cleanup beam"));
+        typeLine(window, QStringLiteral("start beam"));
+        QVERIFY2(window.commandLine()->text().isEmpty(),
+                 qPrintable(lastBlock(window.messageLog()->plainText())));
+        typeLine(window, QStringLiteral("wait beam"));
+        QVERIFY2(window.commandLine()->text().isEmpty(),
+                 qPrintable(lastBlock(window.messageLog()->plainText())));
+        QTRY_VERIFY(dock->isVisible());
+        QCOMPARE(window.resultsView()->resultPath(), job.path(QStringLiteral("beam.frd")));
+        QVERIFY2(window.resultsView()->errorText().isEmpty(),
+                 qPrintable(window.resultsView()->errorText()));
+        QCOMPARE(window.resultsView()->fields(),
+                 QList<dzResultsView::Field>(
+                         {dzResultsView::DisplacementMagnitude, dzResultsView::VonMisesStress}));
+        QVERIFY(window.resultsView()->canvas()->isVisible());
+        // The result shows beside what is typed; the typing goes on in the command line.
+        QCOMPARE(QApplication::focusWidget(), window.commandLine());
+        // The history and the workspace keep their column, and the log stays readable: the
+        // window grows the first time.
+        QTRY_COMPARE(history->width(), historyWidth);
+        QVERIFY2(window.centralWidget()->width() >= 400,
+                 qPrintable(QString::number(window.centralWidget()->width())));
+        QVERIFY(dock->width() >= 400);
+        QVERIFY(dock->geometry().right() < history->x());
+        // Opened again, it finds its room and grows the window no further.
+        if (run == 1) {
+            QVERIFY(window.width() > 1000);
+            grownWidth = window.width();
+        }
+        QCOMPARE(window.width(), grownWidth);
+        // Closed from the View menu, the dock opens again with the next run's result.
+        dock->toggleViewAction()->trigger();
+        QVERIFY(dock->isHidden());
+        // Its room goes back to the log.
+        QTRY_COMPARE(history->width(), historyWidth);
+        window.resultsView()->clear();
+        QCOMPARE(window.resultsView()->resultPath(), QString());
+    }
+
+    // The dock is kept with the window's state, as the others are.
+    dock->toggleViewAction()->trigger();
+    QVERIFY(dock->isVisible());
+    const QByteArray state = window.saveState();
+    dock->toggleViewAction()->trigger();
+    QVERIFY(window.restoreState(state));
+    QVERIFY(dock->isVisible());
+}
+
+// One real run of dzsolver on the cantilever makes the result that the stand-in solvers leave:
+// sh copy.sh FILE NAME copies FILE to NAME.frd.
+void tst_Studio::makeBeamResult()
+{
+    if (!m_beam) {
+        m_beam.reset(new dzSimulationTest::Job);
+        m_beam->writeCantilever(QStringLiteral("beam"), 5, 2);
+        const dzSimulationTest::Run run = m_beam->run(
+                {QStringLiteral("--threads"), QStringLiteral("2"), QStringLiteral("beam.inp")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QByteArray whole = m_beam->read(QStringLiteral("beam.frd"));
+        QVERIFY(whole.size() > 1000);
+        // dzsolver moves a result into place only when it is whole: a file cut short, as a run of
+        // ccx stopped by hand leaves it, is left here by a stand-in that copies it.
+        m_beam->write(QStringLiteral("cut.frd"), whole.left(whole.size() / 2));
+        m_beam->write(QStringLiteral("copy.sh"), "cp \"$1\" \"$2.frd\"\n");
+    }
+}
+
+QString tst_Studio::copyingSolver(const char *file) const
+{
+    return QStringLiteral("sh %1 %2 {name}")
+            .arg(m_beam->path(QStringLiteral("copy.sh")), m_beam->path(QLatin1String(file)));
+}
+
+void tst_Studio::processShowsItsResult_data()
+{
+    QTest::addColumn<QString>("solver");
+    QTest::addColumn<bool>("waited"); // else the run still goes when its row is activated
+    QTest::addColumn<bool>("opens"); // the end opens the dock by itself
+    QTest::addColumn<QString>("row"); // the row activated
+    QTest::addColumn<bool>("byKey"); // Enter on the row, else a double-click
+    QTest::addColumn<QString>("status"); // what the status bar says
+    QTest::addColumn<QString>("shown"); // the view's message, or "part" when it shows the part
+
+    makeBeamResult();
+    if (QTest::currentTestFailed())
+        return;
+    const QString part = QStringLiteral("part");
+    const QString showing = QStringLiteral("Showing the result of process \"job\".");
+    QTest::newRow("finished, double-click")
+            << copyingSolver("beam.frd") << true << true << "job" << false << showing << part;
+    QTest::newRow("finished, Enter")
+            << copyingSolver("beam.frd") << true << true << "job" << true << showing << part;
+    QTest::newRow("finished, its result cut short")
+            << copyingSolver("cut.frd") << true << true << "job" << false << "truncated"
+            << "truncated";
+    QTest::newRow("finished without a result")
+            << QStringLiteral("true {name}") << true << false << "job" << true
+            << "Process \"job\" has no result: \"%1/job.frd\" does not exist." << QString();
+    QTest::newRow("failed")
+            << QStringLiteral("sh -c \"exit 3\" {name}") << true << false << "job" << false
+            << "Process \"job\" did not finish successfully: failed (exit status 3). There is "
+               "no result to show."
+            << QString();
+    QTest::newRow("running") << quietSolver().solver << false << false << "job" << true
+                             << "Process \"job\" has not finished yet: running. Its result shows "
+                                "when it has."
+                             << QString();
+    QTest::newRow("the Processes row") << copyingSolver("beam.frd") << true << true << "Processes"
+                                       << false << QString() << QString();
+}
+
+void tst_Studio::processShowsItsResult()
+{
+    QFETCH(QString, solver);
+    QFETCH(bool, waited);
+    QFETCH(bool, opens);
+    QFETCH(QString, row);
+    QFETCH(bool, byKey);
+    QFETCH(QString, status);
+    QFETCH(QString, shown);
+    QTemporaryDir workdir;
+    status.replace(QStringLiteral("%1"), workdir.path());
+    dzStudioWindow window(workdir.path());
+    window.setRunSettings(solverLine(solver));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    typeLine(window, QStringLiteral("start job"));
+    QVERIFY(window.commandLine()->text().isEmpty());
+    if (waited) {
+        typeLine(window, QStringLiteral("wait job"));
+        window.commandLine()->clear(); // a failed wait stays
+    }
+    QDockWidget *dock = window.resultsDock();
+    // A run that finished with a result opens the dock by itself; shown again from its row.
+    QTRY_COMPARE(dock->isVisible(), opens);
+    QTest::qWait(150); // any later refresh would have come by now
+    QCOMPARE(dock->isVisible(), opens);
+    const bool hasResult = !shown.isEmpty();
+    dock->hide();
+    window.resultsView()->clear();
+    window.statusBar()->clearMessage();
+
+    QTreeWidget *tree = window.workspaceView();
+    QTreeWidgetItem *item = row == QLatin1String("Processes")
+            ? tree->findItems(row, Qt::MatchExactly).value(0)
+            : processRow(tree, row);
+    QVERIFY(item);
+    if (byKey) {
+        tree->setFocus();
+        tree->setCurrentItem(item);
+        QTest::keyClick(tree, Qt::Key_Return);
+    } else {
+        // As a double-click arrives from the platform: the first click, then the double-click.
+        const QPoint at = tree->visualItemRect(item).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    const QString message = window.statusBar()->currentMessage();
+    QVERIFY2(status.isEmpty() ? message.isEmpty() : message.contains(status), qPrintable(message));
+    QCOMPARE(dock->isVisible(), hasResult);
+    dzResultsView *view = window.resultsView();
+    if (shown == QLatin1String("part")) {
+        QCOMPARE(view->resultPath(), QDir(workdir.path()).filePath(QStringLiteral("job.frd")));
+        QVERIFY(view->errorText().isEmpty());
+        QVERIFY(view->canvas()->isVisible());
+    } else if (hasResult) {
+        QVERIFY2(view->errorText().contains(shown), qPrintable(view->errorText()));
+        QVERIFY(view->messageLabel()->isVisible());
+        QVERIFY(!view->canvas()->isVisible());
+    } else {
+        QCOMPARE(view->resultPath(), QString());
+    }
+}
+
+void tst_Studio::earlierRunsWaitToBeAsked()
+{
+    // A run that finished in an earlier session is taken over; its result shows when asked for,
+    // not as the window comes up.
+    makeBeamResult();
+    if (QTest::currentTestFailed())
+        return;
+    QTemporaryDir workdir;
+    const dzRunSettings settings = solverLine(copyingSolver("beam.frd"));
+    {
+        dzStudioWindow earlier(workdir.path());
+        earlier.setRunSettings(settings);
+        QVERIFY(earlier.enterLine(QStringLiteral("start job")));
+        QVERIFY(earlier.enterLine(QStringLiteral("wait job")));
+        QTRY_VERIFY(!earlier.resultsDock()->isHidden());
+    }
+    dzStudioWindow window(workdir.path());
+    window.setRunSettings(settings);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(window.workspace().processes().value(QStringLiteral("job")).state, dzRunner::Finished);
+    QTest::qWait(300); // the view follows the processes within a tenth of a second
+    QVERIFY(window.resultsDock()->isHidden());
+    QTreeWidget *tree = window.workspaceView();
+    tree->setFocus();
+    tree->setCurrentItem(processRow(tree, QStringLiteral("job")));
+    QTest::keyClick(tree, Qt::Key_Enter);
+    QVERIFY(window.resultsDock()->isVisible());
+    QVERIFY2(window.resultsView()->errorText().isEmpty(),
+             qPrintable(window.resultsView()->errorText()));
+}
+
 void tst_Studio::directives()
 {
     QTemporaryDir workdir;
@@ -1205,6 +1471,7 @@ void tst_Studio::pictures()
     // At the size a user first sees, in the fonts the window chooses (a fixed-pitch log).
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), QSize(1000, 640));
     const auto type = [&](const char *line) {
         QTest::keyClicks(window.commandLine(), QLatin1String(line));
         QTest::keyClick(window.commandLine(), Qt::Key_Return);
@@ -1220,13 +1487,18 @@ void tst_Studio::pictures()
     type("tokenize open \"a b\" (2,3)");
     type("writeinput job-1 %% now");
     QCOMPARE(window.historyView()->model()->rowCount(), 5);
+    // The plate's result, shown when its run finished.
+    QVERIFY(window.resultsDock()->isVisible());
+    QVERIFY2(window.resultsView()->errorText().isEmpty(),
+             qPrintable(window.resultsView()->errorText()));
     QCOMPARE(window.commandLine()->errorPosition(), 17);
 
     window.messageLog()->filterButton(dzCommand::Warning)->setChecked(false);
     QCoreApplication::processEvents(); // the progress bar catches up with the last value
     const QImage shot = window.grab().toImage();
     QVERIFY2(colourCount(shot) > 100, "the window shows no text");
-    QCOMPARE(shot.size(), QSize(1000, 640));
+    // The Results dock has widened the window, and the docks beside it keep their width.
+    QCOMPARE(shot.size(), window.size());
     savePicture(shot, QStringLiteral("studio.png"));
 
     QTest::mouseClick(window.unitSystemButton(), Qt::LeftButton);
