@@ -1014,6 +1014,7 @@ void tst_Studio::processShowsItsResult()
     status.replace(QStringLiteral("%1"), workdir.path());
     dzStudioWindow window(workdir.path());
     window.setRunSettings(solverLine(solver));
+    openPlate(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     typeLine(window, QStringLiteral("start job"));
@@ -1076,6 +1077,7 @@ void tst_Studio::earlierRunsWaitToBeAsked()
     {
         dzStudioWindow earlier(workdir.path());
         earlier.setRunSettings(settings);
+        openPlate(earlier);
         QVERIFY(earlier.enterLine(QStringLiteral("start job")));
         QVERIFY(earlier.enterLine(QStringLiteral("wait job")));
         QTRY_VERIFY(!earlier.resultsDock()->isHidden());
@@ -1487,8 +1489,8 @@ void tst_Studio::pictures()
     type("tokenize open \"a b\" (2,3)");
     type("writeinput job-1 %% now");
     QCOMPARE(window.historyView()->model()->rowCount(), 5);
-    // The plate's result, shown when its run finished.
-    QVERIFY(window.resultsDock()->isVisible());
+    // The plate's result, shown once the window has seen its run finish.
+    QTRY_VERIFY(window.resultsDock()->isVisible());
     QVERIFY2(window.resultsView()->errorText().isEmpty(),
              qPrintable(window.resultsView()->errorText()));
     QCOMPARE(window.commandLine()->errorPosition(), 17);
