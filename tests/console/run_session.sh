@@ -23,11 +23,14 @@ plate=$(cd "$(dirname "$0")/../../examples/plate" && pwd)
 rm -rf "$work"
 mkdir -p "$work/out" "$work/my dir"
 cd "$work" || exit 1
-# Real objects of the worked example: open reads each file whole.
+here=$(pwd -P)
+# Real objects of the worked example: open reads each file whole. Its project is a complete
+# model (open project plate.project), from which writeinput and start write a deck.
 cp "$plate/plate.step" part.stp
 cp "$plate/ramp.trj" path.traj
 cp "$plate/steel.mat" steel.mat
 cp "$plate/clamp.nset" "$plate/pull.nset" .
+cp "$plate/plate.project" "$plate/plate.step" "$plate/ramp.trj" .
 printf 'analysis = static\nnodeset = ../clamp.nset\n' >"my dir/a b.project"
 printf 'analysis = static\nnodeset = pull.nset\n' >part.project
 # Runs at once as many as the sessions start, however few cores the machine has.
@@ -71,9 +74,17 @@ rm stderr.pipe
         echo "--- standard error"
         cat stderr.txt
     fi
+    # A deck that writeinput wrote shows its head, which names the job and the files it was
+    # written from (the folder as $work); any other file shows whole.
     find . -name '*.inp' -type f | LC_ALL=C sort | while IFS= read -r file; do
         echo "--- ${file#./}"
-        cat "$file"
+        if head -n 1 "$file" | grep -q '^\*\* CalculiX input of the job .*, written by writeinput$'; then
+            while IFS= read -r line && [ "${line#\*\*}" != "$line" ]; do
+                echo "${line//"$here"/\$work}"
+            done <"$file"
+        else
+            cat "$file"
+        fi
     done
     while IFS= read -r command; do
         echo "--- after: $command"
