@@ -13,8 +13,10 @@
 #   # limit: ULIMIT    ulimit options for the program only, such as -f 0
 #   # after: COMMAND   a shell command run afterwards; what it prints is compared too
 # Both folders get a dz.conf whose solver prints nothing and runs until it is stopped, so that a
-# run's state is the same on every machine; a setup command can replace or remove it (such as
-# solver=dzsolver --size 8, for a run that is waited for).
+# run's state is the same on every machine; a setup command can replace or remove it (removed,
+# the real dzsolver runs, for a run that is waited for). The numbers of dzsolver's mesh and
+# summary lines show as #: gmsh meshes with as many threads as the machine has cores, and the
+# mesh and the values computed on it vary with them.
 set -u
 console=$1 session=$2 work=$3
 expected=${session%.dz}.expected
@@ -75,10 +77,12 @@ rm stderr.pipe
         cat stderr.txt
     fi
     # A deck that writeinput wrote shows its head, which names the job and the files it was
-    # written from (the folder as $work); any other file shows whole.
+    # written from (the folder as $work); the mesh of a run only its name; any other file whole.
     find . -name '*.inp' -type f | LC_ALL=C sort | while IFS= read -r file; do
         echo "--- ${file#./}"
-        if head -n 1 "$file" | grep -q '^\*\* CalculiX input of the job .*, written by writeinput$'; then
+        if [ "${file%.mesh.inp}" != "$file" ]; then
+            continue
+        elif head -n 1 "$file" | grep -q '^\*\* CalculiX input of the job .*, written by writeinput$'; then
             while IFS= read -r line && [ "${line#\*\*}" != "$line" ]; do
                 echo "${line//"$here"/\$work}"
             done <"$file"
@@ -90,7 +94,7 @@ rm stderr.pipe
         echo "--- after: $command"
         eval "$command" 2>&1
     done < <(header after)
-} >actual.txt
+} | sed -E '/^info: [^ ]+: (mesh|summary): /s/([ (,])-?[0-9]+(\.[0-9]*)?(e[-+]?[0-9]+)?/\1#/g' >actual.txt
 
 if [ ! -f "$expected" ]; then
     echo "no $expected; the session printed:"
