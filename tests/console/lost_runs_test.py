@@ -32,9 +32,18 @@ def gone(pid):
         return True
 
 
+def recorded(folder, name):
+    """Whether the saved list holds process name with the process group of its run."""
+    try:
+        with open(os.path.join(folder, ".dzprocesses")) as f:
+            return any(record["name"] == name and record.get("group") for record in json.load(f))
+    except (FileNotFoundError, ValueError):
+        return False
+
+
 def killed_session(folder, body):
     """Starts process j with the solver body in a console, and kills the console once the solver
-    has written its pids; returns them."""
+    has written its pids and the console has saved the run; returns the pids."""
     pid_file = os.path.join(os.path.dirname(folder), "pid")
     solver = "sh -c '%s' %s" % (body, pid_file)
     first = subprocess.Popen([console, "--workdir", folder, "--solver", solver],
@@ -44,7 +53,7 @@ def killed_session(folder, body):
     first.stdin.flush()
     deadline = time.monotonic() + 10
     while time.monotonic() < deadline and not (
-            os.path.exists(pid_file) and os.path.getsize(pid_file) > 0):
+            os.path.exists(pid_file) and os.path.getsize(pid_file) > 0 and recorded(folder, "j")):
         time.sleep(0.02)
     first.kill()
     first.wait()
