@@ -21,11 +21,13 @@ os.makedirs(folder)
 outside = os.path.join(work, "outside.txt")
 with open(outside, "w") as f:
     f.write("keep\n")
-with open(os.path.join(work, "part.project"), "w") as f:
-    f.write("analysis = static\n")
+# The worked example's model, beside the working folder: each writeinput writes its deck.
+plate = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples", "plate")
+for name in os.listdir(plate):
+    shutil.copy(os.path.join(plate, name), work)
 script = os.path.join(work, "script.dz")
 with open(script, "w") as f:
-    f.write("open project part.project\nstart job\n" + "writeinput job\n" * 20000)
+    f.write("open project ../plate.project\n" + "writeinput job\n" * 20000)
 link = os.path.join(folder, "job.inp")
 
 
