@@ -5,10 +5,12 @@
 
 Usage: readme_tour.py [--write] README.md DZCONSOLE WORK_DIR
 With --write, the README's printed output is replaced with what the tour printed, once it has
-run through; read the difference before committing it. The numbers of dzsolver's mesh and
-summary lines are compared as # (gmsh meshes with as many threads as the machine has cores, and
-the mesh and the values computed on it vary with them), so the README shows those of one run."""
+run through (lines that differ in the solver's numbers only are left as they are); read the
+difference before committing it. The numbers of dzsolver's mesh and summary lines are compared
+as # (gmsh meshes with as many threads as the machine has cores, and the mesh and the values
+computed on it vary with them), so the README shows those of one run."""
 
+import difflib
 import os
 import re
 import subprocess
@@ -48,9 +50,17 @@ def varying(output):
 
 if run.returncode != 0 or varying(actual) != varying(expected):
     if write and run.returncode == 0:
-        printed = re.sub(r"^" + re.escape(name) + " ", "dzconsole ", actual.replace(work, "/tmp/dz-tour"))
+        printed = actual.replace(work, "/tmp/dz-tour")
+        printed = re.sub(r"^" + re.escape(name) + " ", "dzconsole ", printed).splitlines(True)
+        # Lines that differ in the solver's numbers only stay as the README has them.
+        shown = blocks[1].group(1).splitlines(True)
+        matcher = difflib.SequenceMatcher(None, [varying(line) for line in shown],
+                                          [varying(line) for line in printed], autojunk=False)
+        printed = "".join("".join(shown[i1:i2] if tag == "equal" else printed[j1:j2])
+                          for tag, i1, i2, j1, j2 in matcher.get_opcodes())
         begin, end = (start + blocks[1].start(1), start + blocks[1].end(1))
         with open(readme, "w", encoding="utf-8") as f:
             f.write(text[:begin] + printed + text[end:])
         sys.exit("wrote what the tour printed into %s" % readme)
-    sys.exit("the tour printed (status %d):\n%s\nexpected:\n%s" % (run.returncode, actual, expected))
+    sys.exit("the tour printed (status %d):\n%s\nexpected:\n%s"
+             % (run.returncode, actual, expected))

@@ -26,6 +26,8 @@ rm -rf "$work"
 mkdir -p "$work/out" "$work/my dir"
 cd "$work" || exit 1
 here=$(pwd -P)
+# A number in dzsolver's mesh and summary lines, with what comes before it.
+number='([ (,])-?[0-9]+(\.[0-9]*)?(e[-+]?[0-9]+)?'
 # Real objects of the worked example: open reads each file whole. Its project is a complete
 # model (open project plate.project), from which writeinput and start write a deck.
 cp "$plate/plate.step" part.stp
@@ -82,7 +84,7 @@ rm stderr.pipe
         echo "--- ${file#./}"
         if [ "${file%.mesh.inp}" != "$file" ]; then
             continue
-        elif head -n 1 "$file" | grep -q '^\*\* CalculiX input of the job .*, written by writeinput$'; then
+        elif head -n 1 "$file" | grep -q '^\*\* CalculiX input of the job .*, written by writeinput'; then
             while IFS= read -r line && [ "${line#\*\*}" != "$line" ]; do
                 echo "${line//"$here"/\$work}"
             done <"$file"
@@ -94,7 +96,7 @@ rm stderr.pipe
         echo "--- after: $command"
         eval "$command" 2>&1
     done < <(header after)
-} | sed -E '/^info: [^ ]+: (mesh|summary): /s/([ (,])-?[0-9]+(\.[0-9]*)?(e[-+]?[0-9]+)?/\1#/g' >actual.txt
+} | sed -E "/^info: [^ ]+: (mesh|summary): /s/$number/\\1#/g" >actual.txt
 
 if [ ! -f "$expected" ]; then
     echo "no $expected; the session printed:"
