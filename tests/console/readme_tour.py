@@ -7,8 +7,9 @@ Usage: readme_tour.py [--write] README.md DZCONSOLE WORK_DIR
 With --write, the README's printed output is replaced with what the tour printed, once it has
 run through (lines that differ in the solver's numbers only are left as they are); read the
 difference before committing it. The numbers of dzsolver's mesh and summary lines are compared
-as # (gmsh meshes with as many threads as the machine has cores, and the mesh and the values
-computed on it vary with them), so the README shows those of one run."""
+as # (gmsh meshes with as many threads as the machine has cores, and with more than two the
+mesh, and the values computed on it, vary from run to run), so the README shows those of one
+run."""
 
 import difflib
 import os

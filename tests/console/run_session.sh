@@ -15,8 +15,8 @@
 # Both folders get a dz.conf whose solver prints nothing and runs until it is stopped, so that a
 # run's state is the same on every machine; a setup command can replace or remove it (removed,
 # the real dzsolver runs, for a run that is waited for). The numbers of dzsolver's mesh and
-# summary lines show as #: gmsh meshes with as many threads as the machine has cores, and the
-# mesh and the values computed on it vary with them.
+# summary lines show as #: gmsh meshes with as many threads as the machine has cores, and with
+# more than two the mesh, and the values computed on it, vary from run to run.
 set -u
 console=$1 session=$2 work=$3
 expected=${session%.dz}.expected
