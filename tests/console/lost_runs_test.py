@@ -18,6 +18,9 @@ import time
 
 console, work = sys.argv[1], sys.argv[2]
 failures = []
+# The worked example's model, opened from outside the working folder, whose listing is checked.
+model = 'open project "%s"' % os.path.abspath(
+    os.path.join(os.path.dirname(__file__), "..", "..", "examples", "plate", "plate.project"))
 
 
 def gone(pid):
@@ -29,19 +32,28 @@ def gone(pid):
         return True
 
 
+def recorded(folder, name):
+    """Whether the saved list holds process name with the process group of its run."""
+    try:
+        with open(os.path.join(folder, ".dzprocesses")) as f:
+            return any(record["name"] == name and record.get("group") for record in json.load(f))
+    except (FileNotFoundError, ValueError):
+        return False
+
+
 def killed_session(folder, body):
     """Starts process j with the solver body in a console, and kills the console once the solver
-    has written its pids; returns them."""
+    has written its pids and the console has saved the run; returns the pids."""
     pid_file = os.path.join(os.path.dirname(folder), "pid")
     solver = "sh -c '%s' %s" % (body, pid_file)
     first = subprocess.Popen([console, "--workdir", folder, "--solver", solver],
                              stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
-    first.stdin.write(b"start j\n")
+    first.stdin.write(("%s\nstart j\n" % model).encode())
     first.stdin.flush()
     deadline = time.monotonic() + 10
     while time.monotonic() < deadline and not (
-            os.path.exists(pid_file) and os.path.getsize(pid_file) > 0):
+            os.path.exists(pid_file) and os.path.getsize(pid_file) > 0 and recorded(folder, "j")):
         time.sleep(0.02)
     first.kill()
     first.wait()
@@ -69,7 +81,7 @@ cases = [
     ("cleanup stops the orphaned run before removing its files",
      'sleep 600 & echo $$ $! >"$0"; exec sleep 600', None, ["\\processes", "cleanup j"],
      ['j  running (orphaned)', 'info: stopped process "j"',
-      'info: cleaned up process "j" (2 file(s) removed)'], True),
+      'info: cleaned up process "j" (3 file(s) removed)'], True),
     ("wait follows the orphaned run to its end",
      'echo $$ >"$0"; exec sleep 1', None, ["wait j"],
      ['the state of process "j" is unknown: it has ended; its exit status went with the program '
@@ -114,13 +126,13 @@ first = subprocess.Popen([console, "--workdir", folder, "--solver", "sh -c 'exec
                          stdin=subprocess.PIPE,
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 # A start is saved at once.
-first.stdin.write("start a\n")
+first.stdin.write("%s\nstart a\n" % model)
 first.stdin.flush()
 deadline = time.monotonic() + 10
 while time.monotonic() < deadline and not (
         os.path.exists(listing) and '"a"' in open(listing).read()):
     time.sleep(0.02)
-output = session(folder, "writeinput b", "\\processes")
+output = session(folder, model, "writeinput b", "\\processes")
 case = "a second session"
 check(case, "another session (process %d) works in" % first.pid in output
       and "this one is read-only: it changes no process and saves nothing" in output,
@@ -135,7 +147,7 @@ with open(listing) as f:
 check(case, names == ["a", "c"], "saved: %s" % names, output)
 check(case, not os.path.exists(os.path.join(folder, ".dzlock")), "the lock stays", output)
 # Once the first has ended, a session works there again.
-output = session(folder, "writeinput b")
+output = session(folder, model, "writeinput b")
 with open(listing) as f:
     names = sorted(record["name"] for record in json.load(f))
 check(case, names == ["a", "b", "c"], "saved after the first: %s" % names, output)

@@ -21,11 +21,13 @@ os.makedirs(folder)
 outside = os.path.join(work, "outside.txt")
 with open(outside, "w") as f:
     f.write("keep\n")
-with open(os.path.join(work, "part.project"), "w") as f:
-    f.write("analysis = static\n")
+# The worked example's model, beside the working folder: each writeinput writes its deck.
+plate = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples", "plate")
+for name in os.listdir(plate):
+    shutil.copy(os.path.join(plate, name), work)
 script = os.path.join(work, "script.dz")
 with open(script, "w") as f:
-    f.write("open project part.project\nstart job\n" + "writeinput job\n" * 20000)
+    f.write("open project ../plate.project\n" + "writeinput job\n" * 20000)
 link = os.path.join(folder, "job.inp")
 
 
@@ -44,9 +46,12 @@ def flip(stop, counts, index):
 
 
 def run(seconds, end_signal):
-    """Runs the script for at most seconds while the link flips, then ends it by end_signal."""
-    program = subprocess.Popen([console, "--workdir", "w", "script.dz"], cwd=work,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    """Runs the script for at most seconds while the link flips, then ends it by end_signal;
+    returns the flips and the decks written."""
+    said = os.path.join(work, "said.txt")
+    with open(said, "w") as output:
+        program = subprocess.Popen([console, "--workdir", "w", "script.dz"], cwd=work,
+                                   stdout=output, stderr=subprocess.DEVNULL)
     stop = multiprocessing.Event()
     counts = multiprocessing.Array("l", 2)
     flippers = [multiprocessing.Process(target=flip, args=(stop, counts, i)) for i in range(2)]
@@ -60,14 +65,17 @@ def run(seconds, end_signal):
     stop.set()
     for flipper in flippers:
         flipper.join()
-    return sum(counts)
+    with open(said) as output:
+        return sum(counts), output.read().count('info: wrote "w/job.inp"')
 
 
-flips = run(3, signal.SIGTERM)
+flips, writes = run(3, signal.SIGTERM)
 with open(outside) as f:
     assert f.read() == "keep\n", "the file outside the working folder was written"
 assert not os.path.islink(outside)
-print(f"{flips} flips, the file outside is unchanged")
+# The link took some of the writes; the others went to the name itself.
+assert writes > 0, "no deck was written"
+print(f"{flips} flips, {writes} decks written, the file outside is unchanged")
 
 # Killed in the middle of its writes, then started again: nothing of a write is left over.
 run(0.5, signal.SIGKILL)

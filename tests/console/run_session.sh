@@ -13,8 +13,10 @@
 #   # limit: ULIMIT    ulimit options for the program only, such as -f 0
 #   # after: COMMAND   a shell command run afterwards; what it prints is compared too
 # Both folders get a dz.conf whose solver prints nothing and runs until it is stopped, so that a
-# run's state is the same on every machine; a setup command can replace or remove it (such as
-# solver=dzsolver --size 8, for a run that is waited for).
+# run's state is the same on every machine; a setup command can replace or remove it (removed,
+# the real dzsolver runs, for a run that is waited for). The numbers of dzsolver's mesh and
+# summary lines show as #: gmsh meshes with as many threads as the machine has cores, and with
+# more than two the mesh, and the values computed on it, vary from run to run.
 set -u
 console=$1 session=$2 work=$3
 expected=${session%.dz}.expected
@@ -23,11 +25,16 @@ plate=$(cd "$(dirname "$0")/../../examples/plate" && pwd)
 rm -rf "$work"
 mkdir -p "$work/out" "$work/my dir"
 cd "$work" || exit 1
-# Real objects of the worked example: open reads each file whole.
+here=$(pwd -P)
+# A number in dzsolver's mesh and summary lines, with what comes before it.
+number='([ (,])-?[0-9]+(\.[0-9]*)?(e[-+]?[0-9]+)?'
+# Real objects of the worked example: open reads each file whole. Its project is a complete
+# model (open project plate.project), from which writeinput and start write a deck.
 cp "$plate/plate.step" part.stp
 cp "$plate/ramp.trj" path.traj
 cp "$plate/steel.mat" steel.mat
 cp "$plate/clamp.nset" "$plate/pull.nset" .
+cp "$plate/plate.project" "$plate/plate.step" "$plate/ramp.trj" .
 printf 'analysis = static\nnodeset = ../clamp.nset\n' >"my dir/a b.project"
 printf 'analysis = static\nnodeset = pull.nset\n' >part.project
 # Runs at once as many as the sessions start, however few cores the machine has.
@@ -71,15 +78,25 @@ rm stderr.pipe
         echo "--- standard error"
         cat stderr.txt
     fi
+    # A deck that writeinput wrote shows its head, which names the job and the files it was
+    # written from (the folder as $work); the mesh of a run only its name; any other file whole.
     find . -name '*.inp' -type f | LC_ALL=C sort | while IFS= read -r file; do
         echo "--- ${file#./}"
-        cat "$file"
+        if [ "${file%.mesh.inp}" != "$file" ]; then
+            continue
+        elif head -n 1 "$file" | grep -q '^\*\* CalculiX input of the job .*, written by writeinput'; then
+            while IFS= read -r line && [ "${line#\*\*}" != "$line" ]; do
+                echo "${line//"$here"/\$work}"
+            done <"$file"
+        else
+            cat "$file"
+        fi
     done
     while IFS= read -r command; do
         echo "--- after: $command"
         eval "$command" 2>&1
     done < <(header after)
-} >actual.txt
+} | sed -E "/^info: [^ ]+: (mesh|summary): /s/$number/\\1#/g" >actual.txt
 
 if [ ! -f "$expected" ]; then
     echo "no $expected; the session printed:"

@@ -18,9 +18,11 @@ import pexpect
 console, work = sys.argv[1], sys.argv[2]
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
-# A real project, of settings and no files: open reads it whole.
-with open(os.path.join(work, "part.project"), "w") as f:
-    f.write("analysis = static\n")
+# The worked example's model, its project under the name typed below: start writes its deck.
+plate = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples", "plate")
+for name in os.listdir(plate):
+    shutil.copy(os.path.join(plate, name), work)
+shutil.copy(os.path.join(plate, "plate.project"), os.path.join(work, "part.project"))
 
 
 def solver(line):
@@ -42,6 +44,13 @@ def start(extra_env=None, args=()):
     child.logfile_read = sys.stdout
     child.expect_exact("dz> ")
     return child
+
+
+def open_model(child):
+    """Opens the model, so that a start can write the deck."""
+    child.send("open project part.project\r")
+    child.expect_exact('opened project "part.project"')
+    child.expect_exact("dz> ")
 
 
 def end_by_signal(child, number, line):
@@ -94,21 +103,17 @@ child.expect(pexpect.EOF)
 child.close()
 assert child.exitstatus == 0, child.exitstatus
 
-# Completion by place: a directive, a process name, a file name inside quotes, a folder first.
+# Completion by place: a directive, a file name inside quotes, a folder first, a process name.
+# The quoted project is the model (a copy of the example's), from which start writes the deck.
 os.makedirs(os.path.join(work, "my dir"))
-with open(os.path.join(work, "my dir", "a b.project"), "w") as f:
-    f.write("analysis = static\n")
+for name in os.listdir(plate):
+    shutil.copy(os.path.join(plate, name), os.path.join(work, "my dir"))
+os.rename(os.path.join(work, "my dir", "plate.project"), os.path.join(work, "my dir", "a b.project"))
 child = start()
 child.send("\\his\t")
 child.expect_exact("tory ")
 child.send("\r")
 child.expect_exact("dz> ")
-solver('sh -c "exec sleep 600" {name}')
-child.send("start job-7\r")
-child.expect_exact("dz> ")
-child.send("wait job-\t")
-child.expect_exact("7 ")
-child.send("\x15")  # Ctrl-U drops the line
 child.send('open project "my\t')
 child.expect_exact("dir/")
 child.send("a\t")
@@ -116,6 +121,12 @@ child.expect_exact('b.project"')
 child.send("\r")
 child.expect_exact('opened project "my dir/a b.project"')
 child.expect_exact("dz> ")
+solver('sh -c "exec sleep 600" {name}')
+child.send("start job-7\r")
+child.expect_exact("dz> ")
+child.send("wait job-\t")
+child.expect_exact("7 ")
+child.send("\x15")  # Ctrl-U drops the line
 child.send("exit\r")
 child.expect(pexpect.EOF)
 child.close()
@@ -124,6 +135,7 @@ child.close()
 # reports no progress after its first line, so the interrupt below arrives while wait runs.
 solver('sh -c "echo progress: 0%; exec sleep 600" {name}')
 child = start()
+open_model(child)
 child.send("start dropped")
 child.expect_exact("dropped")
 child.sendintr()
@@ -158,6 +170,7 @@ end_by_signal(child, signal.SIGHUP, "start kept")
 # knows that the run has ended.
 solver('sh -c "sleep 0.5; echo done; sleep 0.5" {name}')
 child = start()
+open_model(child)
 seen = []
 child.logfile_read = type("Tee", (), {"write": lambda self, text: (seen.append(text), sys.stdout.write(text)),
                                        "flush": lambda self: sys.stdout.flush()})()
@@ -177,8 +190,7 @@ child.close()
 assert "dz> dz> " not in "".join(seen), "".join(seen)
 
 # Under the C locale a typed non-ASCII character is kept.
-with open(os.path.join(work, "caf\u00e9.project"), "w") as f:
-    f.write("analysis = static\n")
+shutil.copy(os.path.join(plate, "plate.project"), os.path.join(work, "caf\u00e9.project"))
 child = start({"LANG": "C", "LC_ALL": "C"})
 child.send('open project "caf\u00e9.project"\r')
 child.expect_exact('opened project "caf\u00e9.project"')
@@ -228,6 +240,7 @@ assert child.exitstatus == 0, child.exitstatus
 
 # SIGTERM as well ends the program with the history saved.
 child = start()
+open_model(child)
 child.send("start terminated\r")
 child.expect_exact("dz> ")
 end_by_signal(child, signal.SIGTERM, "start terminated")
