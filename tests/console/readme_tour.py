@@ -44,7 +44,7 @@ actual = version + run.stdout
 
 def varying(output):
     """The output with the numbers of dzsolver's mesh and summary lines as #."""
-    return re.sub(r"(?m)^info: \S+: (mesh|summary): .*$",
+    return re.sub(r"(?m)^(info: \S+: (mesh|summary): |info: summary of process |\s+summary: ).*$",
                   lambda line: re.sub(r"([ (,])-?\d+(\.\d*)?(e[-+]?\d+)?", r"\1#", line.group(0)),
                   output)
 

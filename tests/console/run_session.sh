@@ -15,8 +15,8 @@
 # Both folders get a dz.conf whose solver prints nothing and runs until it is stopped, so that a
 # run's state is the same on every machine; a setup command can replace or remove it (removed,
 # the real dzsolver runs, for a run that is waited for). The numbers of dzsolver's mesh and
-# summary lines show as #: gmsh meshes with as many threads as the machine has cores, and with
-# more than two the mesh, and the values computed on it, vary from run to run.
+# summary lines, and of the summary that wait and \processes show, show as #: a run repeats
+# them, but the last digits of a solve may differ between processors.
 set -u
 console=$1 session=$2 work=$3
 expected=${session%.dz}.expected
@@ -96,7 +96,7 @@ rm stderr.pipe
         echo "--- after: $command"
         eval "$command" 2>&1
     done < <(header after)
-} | sed -E "/^info: [^ ]+: (mesh|summary): /s/$number/\\1#/g" >actual.txt
+} | sed -E "/^(info: [^ ]+: (mesh|summary): |info: summary of process |[[:space:]]+summary: )/s/$number/\\1#/g" >actual.txt
 
 if [ ! -f "$expected" ]; then
     echo "no $expected; the session printed:"
