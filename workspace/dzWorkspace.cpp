@@ -549,19 +549,14 @@ bool dzWorkspace::removeInputFile(const QString &name, const InputSnapshot &snap
         }
     }
     if (!previous.isEmpty()) {
-        if (!done) {
-            // The undo is not retried; what was there before must not go with it.
+        if (!done || !changed.isEmpty()) {
+            // A failed undo is not retried, and a file changed since is kept where it is: what
+            // was there before waits in the keeping folder rather than go with the step.
             snapshot.previous->leave();
             report(QCoreApplication::translate("dzWorkspace",
                                                "what the input of %1 replaced stays in %2")
                            .arg(quoted(name), quoted(filePath(dzWorkFolder::keepingFolder()))),
-                   Error);
-        } else if (!changed.isEmpty()) {
-            snapshot.previous->leave();
-            report(QCoreApplication::translate("dzWorkspace",
-                                               "what the input of %1 replaced stays in %2")
-                           .arg(quoted(name), quoted(filePath(dzWorkFolder::keepingFolder()))),
-                   Warning);
+                   done ? Warning : Error);
         } else if (!snapshot.previous->restore()) {
             reportKeptFiles(snapshot.previous.get());
             done = false;
