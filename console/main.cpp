@@ -69,7 +69,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral(DZ_PROGRAM_NAME));
     QCoreApplication::setApplicationVersion(QStringLiteral(DZCOMMANDCORE_VERSION_STRING));
-    dzTranslations::install({QStringLiteral("dzCommandCORE"), QStringLiteral("dzconsole")});
+    dzTranslations::install({QStringLiteral("dzCommandCORE"), QStringLiteral("dzWorkspace"),
+                             QStringLiteral("dzconsole")});
     // A file size limit fails a write instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
 

@@ -118,7 +118,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral(DZ_PROGRAM_NAME));
     QCoreApplication::setApplicationVersion(QStringLiteral(DZCOMMANDCORE_VERSION_STRING));
     dzTranslations::install({QStringLiteral("dzCommandCORE"), QStringLiteral("dzCommandWidgets"),
-                             QStringLiteral("dzCommandModels"), QStringLiteral("dzstudio")});
+                             QStringLiteral("dzCommandModels"), QStringLiteral("dzWorkspace"),
+                             QStringLiteral("dzstudio")});
 
     QCommandLineParser cli;
     cli.setApplicationDescription(

@@ -53,12 +53,13 @@ void tst_Translations::initTestCase()
     QCOMPARE(QLocale().language(), QLocale::German);
     const QStringList found = dzTranslations::install(
             {QStringLiteral("dzCommandCORE"), QStringLiteral("dzCommandWidgets"),
-             QStringLiteral("dzCommandModels"), QStringLiteral("dzstudio"),
-             QStringLiteral("no-such-catalogue")},
+             QStringLiteral("dzCommandModels"), QStringLiteral("dzWorkspace"),
+             QStringLiteral("dzstudio"), QStringLiteral("no-such-catalogue")},
             QStringLiteral(DZ_QM_DIR));
     QCOMPARE(found,
              QStringList({QStringLiteral("dzCommandCORE"), QStringLiteral("dzCommandWidgets"),
-                          QStringLiteral("dzCommandModels"), QStringLiteral("dzstudio")}));
+                          QStringLiteral("dzCommandModels"), QStringLiteral("dzWorkspace"),
+                          QStringLiteral("dzstudio")}));
     QVERIFY(m_folder.isValid());
 }
 

@@ -317,7 +317,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     dzTranslations::install({QStringLiteral("dzCommandCORE"), QStringLiteral("dzCommandWidgets"),
-                             QStringLiteral("dzCommandModels"), QStringLiteral("dzstudio")},
+                             QStringLiteral("dzCommandModels"), QStringLiteral("dzWorkspace"),
+                             QStringLiteral("dzstudio")},
                             QStringLiteral(DZ_QM_DIR));
     tst_Parity test;
     return QTest::qExec(&test, argc, argv);
