@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: MIT
 // The console session driven line by line: directives and groups (\begin, \end, \undo, \redo,
 // \history), exit, commands that are steps and commands that are not, and raw bytes as lines, in
-// an order that the input chooses, over a real scratch folder. What the session prints is read
-// back, and after every line:
+// an order that the input chooses, over a real scratch folder. Runs go through the whole workspace
+// (start, wait, cleanup, their undo and redo) on a runner that starts no process and ends each run
+// on a later turn of the event loop, whose turns the input places between its lines; the objects
+// it opens are read without a process. What the session prints is read back, and after every
+// line:
 // - the prompt shows a group exactly while one is open (\begin opens one, \end, exit and the end
 //   of the input close it);
 // - a group is all or nothing: when \end fails or finds the group empty, the history and the
@@ -16,7 +19,9 @@
 
 #include "dzConsoleObserver.h"
 #include "dzConsoleSession.h"
+#include "dzInstantRunner.h"
 #include "dzRunSettings.h"
+#include "dzRunnerRegistry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,15 +43,58 @@ namespace {
     std::abort();
 }
 
-const char *const s_lines[] = {"\\begin",      "\\end",       "\\undo",        "\\redo",
-                               "\\undo 2",     "\\redo 3",    "\\history",     "exit",
-                               "start a",      "start b",     "start c",       "writeinput a",
-                               "writeinput b", "cleanup a",   "wait a",        "open project P",
-                               "help start",   "bogus",       "\\processes",   "\\objects",
-                               "\\undo x",     "\\end extra", "# a comment",   "",
-                               "tokenize a 1", "start 12",    "\\begin now",   "quit",
-                               "cleanup b",    "wait b",      "start \"a b\"", "writeinput c",
-                               "\\nosuch",     "\\redo 0"};
+// The lines an input's bytes choose from. "@/" stands for the folder of the object files, and
+// s_turn for no line but a turn of the event loop, in which the runs go on. On the instant
+// runner a run named with a 'b' fails, one named with a 'c' is refused at its start.
+const char s_turn[] = "(a turn of the event loop)";
+const char *const s_lines[] = {"\\begin",
+                               "\\end",
+                               "\\undo",
+                               "\\redo",
+                               "\\undo 2",
+                               "\\redo 3",
+                               "\\history",
+                               "exit",
+                               "start a",
+                               "start b",
+                               "start c",
+                               "writeinput a",
+                               "writeinput b",
+                               "cleanup a",
+                               "wait a",
+                               "open project @/P",
+                               "help start",
+                               "bogus",
+                               "\\processes",
+                               "\\objects",
+                               "\\undo x",
+                               "\\end extra",
+                               "# a comment",
+                               "",
+                               "tokenize a 1",
+                               "start 12",
+                               "\\begin now",
+                               "quit",
+                               "cleanup b",
+                               "wait b",
+                               "start \"a b\"",
+                               "writeinput c",
+                               "\\nosuch",
+                               "\\redo 0",
+                               s_turn,
+                               s_turn,
+                               "start d",
+                               "wait d",
+                               "cleanup d",
+                               "wait 12",
+                               "cleanup 12",
+                               "cleanup c",
+                               "open material @/M",
+                               "open nodeset @/N",
+                               "open trajectory @/T (1,2)",
+                               "open geometry @/G.step (3,2)",
+                               "\\undo 4",
+                               "\\redo 2"};
 const int s_lineCount = int(sizeof s_lines / sizeof s_lines[0]);
 
 // Everything the session printed on its output so far.
@@ -151,24 +199,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } else {
         QDir().mkpath(work);
     }
-    {
-        QFile part(scratch.filePath(QStringLiteral("P")));
-        if (!part.exists() && part.open(QIODevice::WriteOnly))
-            part.write("solid\n");
-    }
-    // The object file by its full name, so that the current folder does not matter.
-    static const QByteArray openLine =
-            "open project " + QFile::encodeName(scratch.filePath(QStringLiteral("P")));
+    // The objects, written once: a project with a material, a trajectory and a nodeset, each
+    // also to be opened alone; the geometry is not there, so that no gmsh is run for it.
+    static const bool objectsWritten = [&] {
+        const char *const files[][2] = {
+                {"M", "name = steel\nE = 210 GPa\nnu = 0.3\ndensity = 7850 kg/m^3\n"},
+                {"N", "box = 0 0 0 1 1 1 mm\npressure = -20 MPa\ntrajectory = T\n"},
+                {"T", "0 0\n1 1\n"},
+                {"P",
+                 "analysis = static\nstep time = 1 s\nmaterial = M\ntrajectory = T (1,2)\n"
+                 "nodeset = N\n"}};
+        for (const auto &file : files) {
+            QFile object(scratch.filePath(QString::fromLatin1(file[0])));
+            if (!object.open(QIODevice::WriteOnly) || object.write(file[1]) < 0)
+                return false;
+        }
+        return true;
+    }();
+    if (!objectsWritten)
+        fail("the object files cannot be written", QByteArray(), scratch.path());
+    // The object files by their full names, so that the current folder does not matter.
+    static const QByteArray objects = QFile::encodeName(scratch.path()) + '/';
+    // Runs start no process: the instant runner, added once under its scheduler's name.
+    static const bool added = dzRunnerRegistry::add(&dzInstantRunner::description());
+    if (!added)
+        fail("the instant runner cannot be added", QByteArray(),
+             dzRunnerRegistry::names().join(QLatin1Char(' ')));
 
     Capture out;
     std::FILE *err = std::fopen("/dev/null", "w");
     {
         dzConsoleObserver observer(out.stream, err, false, false);
         dzConsoleSession session(work, &observer);
-        // A solver that is not there: a start is refused before any process is made, since a
-        // process made from this large program costs more than all the rest of an input.
+        // No process is made for a run: one made from this large program costs more than all
+        // the rest of an input.
         dzRunSettings settings;
-        settings.solver = QStringLiteral("dz-fuzz-no-such-solver");
+        settings.solver = QStringLiteral("dz-fuzz-solver {input} {name}");
+        settings.scheduler = dzInstantRunner::description().name;
         settings.jobs = 16;
         session.setRunSettings(settings);
         bool groupOpen = false;
@@ -178,8 +245,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const unsigned choice = data[at++];
             if (choice < 0xE0) {
                 line = s_lines[choice % unsigned(s_lineCount)];
-                if (line == "open project P")
-                    line = openLine;
+                if (line == s_turn) {
+                    QCoreApplication::processEvents();
+                    continue;
+                }
+                line.replace("@/", objects);
             } else {
                 // Raw bytes up to the next newline, as the console reads them.
                 while (at < size && data[at] != '\n' && line.size() < 300)
