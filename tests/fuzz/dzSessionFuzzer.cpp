@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -239,6 +240,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         settings.jobs = 16;
         session.setRunSettings(settings);
         bool groupOpen = false;
+        // The state after the last line, which nothing has changed since: the next line's
+        // state before. A turn of the event loop lets the runs go on, so it is read again.
+        std::optional<State> known;
         std::size_t at = 0;
         for (int lines = 0; at < size && lines < 200 && !session.quitRequested(); ++lines) {
             QByteArray line;
@@ -247,6 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 line = s_lines[choice % unsigned(s_lineCount)];
                 if (line == s_turn) {
                     QCoreApplication::processEvents();
+                    known.reset();
                     continue;
                 }
                 line.replace("@/", objects);
@@ -260,7 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const QString trimmed = QString::fromUtf8(line).trimmed();
             const bool isUndoRedo = trimmed.startsWith(QLatin1String("\\undo"))
                     || trimmed.startsWith(QLatin1String("\\redo"));
-            const State before = stateOf(&session, &out);
+            const State before = known ? *known : stateOf(&session, &out);
             const int errorsBefore = observer.errorCount();
             const bool wasOpen = groupOpen;
             session.handleLine(line);
@@ -294,6 +299,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 fail("the history changed while a group was collected", line,
                      describe(before, after));
             }
+            known = after;
         }
         if (!session.quitRequested()) {
             const State before = stateOf(&session, &out);
