@@ -13,6 +13,7 @@
 //   processes are as they were before it; when it runs, the history has one more applied step,
 //   the newest;
 // - \undo and \redo inside a group are refused and change nothing;
+// - a wait outside a group returns with its run ended, as the runner ended it;
 // - a group dropped by exit or by the end of the input is an error (so a script fails), and
 //   nothing of it ran;
 // - after exit the session asks to quit.
@@ -129,6 +130,8 @@ struct State
     QString processes;
     int applied = 0;
     int rows = 0;
+    // What \processes printed, states and files included.
+    QString listing;
 
     bool operator==(const State &other) const
     {
@@ -159,10 +162,31 @@ State stateOf(dzConsoleSession *session, Capture *out)
     session->handleLine("\\processes");
     // Only the names: a run goes on by itself, so its state and files change between any two
     // lines.
-    const QStringList processes = out->since(start).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    state.listing = out->since(start);
+    const QStringList processes = state.listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &process : processes)
         state.processes += process.trimmed().section(QLatin1Char(' '), 0, 0) + QLatin1Char('\n');
     return state;
+}
+
+// The state that a \processes listing shows for the process of that name; empty when it shows
+// none. A row is the name, padded, then the state: "  a b  running, 2 file(s)".
+QString shownState(const QString &listing, const QString &name)
+{
+    static const QStringList states = {QStringLiteral("written"), QStringLiteral("queued"),
+                                       QStringLiteral("running"), QStringLiteral("finished"),
+                                       QStringLiteral("failed"),  QStringLiteral("cancelled"),
+                                       QStringLiteral("unknown")};
+    static const QRegularExpression wordEnd(QStringLiteral("[ ,]"));
+    const QString start = QStringLiteral("  ") + name + QLatin1Char(' ');
+    for (const QString &row : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!row.startsWith(start))
+            continue;
+        const QString word = row.mid(start.size()).trimmed().section(wordEnd, 0, 0);
+        if (states.contains(word))
+            return word;
+    }
+    return QString();
 }
 
 QString describe(const State &before, const State &after)
@@ -247,7 +271,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (int lines = 0; at < size && lines < 200 && !session.quitRequested(); ++lines) {
             QByteArray line;
             const unsigned choice = data[at++];
-            if (choice < 0xE0) {
+            const bool fromTable = choice < 0xE0;
+            if (fromTable) {
                 line = s_lines[choice % unsigned(s_lineCount)];
                 if (line == s_turn) {
                     QCoreApplication::processEvents();
@@ -298,6 +323,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             } else if (wasOpen && !(after.history == before.history)) {
                 fail("the history changed while a group was collected", line,
                      describe(before, after));
+            }
+            // A wait that ran (outside a group) returns once the run has ended, and as the
+            // instant runner ended it: failed for a name with a 'b', finished otherwise.
+            if (!wasOpen && fromTable && trimmed.startsWith(QLatin1String("wait "))) {
+                const QString name = trimmed.mid(5);
+                const QString shown = shownState(after.listing, name);
+                const bool fails = name.contains(QLatin1Char('b'));
+                if (shown == QLatin1String("running") || shown == QLatin1String("queued")
+                    || (shown == QLatin1String("finished") && fails)
+                    || (shown == QLatin1String("failed") && !fails))
+                    fail("a run that was waited for goes on, or ended otherwise than it did", line,
+                         after.listing);
             }
             known = after;
         }
