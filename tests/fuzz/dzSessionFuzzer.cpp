@@ -264,8 +264,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         settings.jobs = 16;
         session.setRunSettings(settings);
         bool groupOpen = false;
-        // The state after the last line, which nothing has changed since: the next line's
-        // state before. A turn of the event loop lets the runs go on, so it is read again.
+        // The state after the last line, where it was read and nothing has changed since: the
+        // next line's state before. A turn of the event loop lets the runs go on, so it is read
+        // again.
         std::optional<State> known;
         std::size_t at = 0;
         for (int lines = 0; at < size && lines < 200 && !session.quitRequested(); ++lines) {
@@ -290,9 +291,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const QString trimmed = QString::fromUtf8(line).trimmed();
             const bool isUndoRedo = trimmed.startsWith(QLatin1String("\\undo"))
                     || trimmed.startsWith(QLatin1String("\\redo"));
-            const State before = known ? *known : stateOf(&session, &out);
-            const int errorsBefore = observer.errorCount();
+            // The states are read only where a check needs them: around the lines of a group,
+            // and after a wait.
             const bool wasOpen = groupOpen;
+            const bool waits = !wasOpen && fromTable && trimmed.startsWith(QLatin1String("wait "));
+            const State before = !wasOpen ? State() : known ? *known : stateOf(&session, &out);
+            const int errorsBefore = observer.errorCount();
             session.handleLine(line);
             const bool opensGroup = trimmed == QLatin1String("\\begin") && line.indexOf('\0') < 0;
             if (opensGroup)
@@ -309,6 +313,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     fail("a group dropped by exit is not an error", line, QString());
                 break;
             }
+            known.reset();
+            if (!wasOpen && !groupOpen && !waits)
+                continue;
             const State after = stateOf(&session, &out);
             if (wasOpen && !groupOpen) {
                 // \end: the whole group ran as one new step, or nothing of it did.
@@ -326,7 +333,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             }
             // A wait that ran (outside a group) returns once the run has ended, and as the
             // instant runner ended it: failed for a name with a 'b', finished otherwise.
-            if (!wasOpen && fromTable && trimmed.startsWith(QLatin1String("wait "))) {
+            if (waits) {
                 const QString name = trimmed.mid(5);
                 const QString shown = shownState(after.listing, name);
                 const bool fails = name.contains(QLatin1Char('b'));
