@@ -37,7 +37,17 @@ std::optional<dzKeyValueFile> dzKeyValueFile::read(const QString &path, bool key
         *error = QStringLiteral("%1: is larger than %2 bytes").arg(path).arg(kMaxSize);
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(kMaxSize + 1);
+    // Up to one byte past the limit, in pieces of the size the file says it has: a small file
+    // costs no buffer of the limit's size, and one without a size (a pipe) is read all the same.
+    QByteArray bytes;
+    qint64 piece = file.isSequential() ? 64 * 1024 : file.size() + 1;
+    while (bytes.size() <= kMaxSize) {
+        const QByteArray more = file.read(qMin(piece, kMaxSize + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+        piece = 64 * 1024;
+    }
     dzKeyValueFile result;
     result.m_path = path;
     QString text;

@@ -11,12 +11,21 @@
 DZ_SCHEDULERS(DZ_DECLARE)
 #undef DZ_DECLARE
 
-const QVector<const dzScheduler *> &dzRunnerRegistry::schedulers()
+namespace {
+
+QVector<const dzScheduler *> &registered()
 {
 #define DZ_LIST(function) &function(),
-    static const QVector<const dzScheduler *> all = {DZ_SCHEDULERS(DZ_LIST)};
+    static QVector<const dzScheduler *> all = {DZ_SCHEDULERS(DZ_LIST)};
 #undef DZ_LIST
     return all;
+}
+
+} // namespace
+
+const QVector<const dzScheduler *> &dzRunnerRegistry::schedulers()
+{
+    return registered();
 }
 
 const dzScheduler *dzRunnerRegistry::find(const QString &name)
@@ -45,4 +54,12 @@ const dzScheduler *dzRunnerRegistry::owner(const QString &key)
         }
     }
     return nullptr;
+}
+
+bool dzRunnerRegistry::add(const dzScheduler *scheduler)
+{
+    if (!scheduler || find(scheduler->name))
+        return false;
+    registered().append(scheduler);
+    return true;
 }

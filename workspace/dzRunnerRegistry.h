@@ -38,6 +38,11 @@ public:
     static QStringList names();
     /// The scheduler whose own key that is, or null.
     static const dzScheduler *owner(const QString &key);
+    /// Adds a scheduler that a program brings itself (a test's runner, say), after the
+    /// library's; false when there is one of that name already. The registry keeps its address,
+    /// so it lives as long as the program. Called before the first workspace or setting needs a
+    /// scheduler, from the thread that makes them.
+    static bool add(const dzScheduler *scheduler);
 };
 
 #endif // DZRUNNERREGISTRY_H

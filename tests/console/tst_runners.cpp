@@ -18,6 +18,8 @@ private Q_SLOTS:
     void everySchedulerHasARow();
     void unknownScheduler();
     void helpNamesTheDefaults();
+    // Last: the scheduler it adds stays for the rest of the program.
+    void addedScheduler();
 
 private:
     // The names of the table's rows, as schedulers_data gave them.
@@ -122,6 +124,50 @@ void tst_Runners::helpNamesTheDefaults()
     QVERIFY2(pattern.contains(QStringLiteral("(default: ") + dzRunSettings().progressPattern
                               + QStringLiteral(").")),
              qPrintable(pattern));
+}
+
+void tst_Runners::addedScheduler()
+{
+    // A program's own scheduler, as the session fuzzer brings one: known by name to the
+    // settings, the options and the help from then on, like the library's.
+    static const dzScheduler own {
+            QStringLiteral("own"),
+            [] {
+                return QList<QCommandLineOption> {QCommandLineOption(
+                        QStringLiteral("own-queue"), QStringLiteral("The queue."),
+                        QStringLiteral("name"))};
+            },
+            [](const QString &, const QString &value, QString *error) {
+                *error = QStringLiteral("no queue is named %1").arg(value);
+                return value != QLatin1String("bad");
+            },
+            [](const QString &) { return std::unique_ptr<dzRunner>(); }};
+    QVERIFY(dzRunnerRegistry::add(&own));
+    QCOMPARE(dzRunnerRegistry::find(QStringLiteral("own")), &own);
+    QCOMPARE(dzRunnerRegistry::names(),
+             QStringList({QStringLiteral("local"), QStringLiteral("slurm"), QStringLiteral("own")}));
+    dzRunSettings settings;
+    QString error;
+    QVERIFY2(settings.set(QStringLiteral("scheduler"), QStringLiteral("own"), &error),
+             qPrintable(error));
+    QCOMPARE(dzRunnerRegistry::owner(QStringLiteral("own-queue")), &own);
+    QVERIFY(!settings.set(QStringLiteral("own-queue"), QStringLiteral("bad"), &error));
+    QCOMPARE(error, QStringLiteral("no queue is named bad"));
+    QVERIFY(!settings.set(QStringLiteral("scheduler"), QStringLiteral("pbs"), &error));
+    QCOMPARE(error, QStringLiteral("the scheduler is local, slurm or own, not \"pbs\""));
+    QString scheduler;
+    for (const QCommandLineOption &option : dzRunSettings::options()) {
+        if (option.names().first() == QLatin1String("scheduler"))
+            scheduler = option.description();
+    }
+    QVERIFY2(scheduler.contains(QLatin1String("own")), qPrintable(scheduler));
+
+    // A second scheduler of a name that is taken is refused; the first one stays.
+    static const dzScheduler again {own.name, own.options, own.check, own.make};
+    QVERIFY(!dzRunnerRegistry::add(&again));
+    QVERIFY(!dzRunnerRegistry::add(nullptr));
+    QCOMPARE(dzRunnerRegistry::find(QStringLiteral("own")), &own);
+    QCOMPARE(dzRunnerRegistry::names().size(), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_Runners)

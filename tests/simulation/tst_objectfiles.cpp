@@ -5,6 +5,7 @@
 
 #include "dzSimulationFixtures.h"
 
+#include <dzKeyValueFile.h>
 #include <dzMaterial.h>
 #include <dzNodeset.h>
 #include <dzProject.h>
@@ -14,6 +15,9 @@
 #include <QtTest>
 
 #include <cmath>
+#include <thread>
+
+#include <sys/stat.h>
 
 using namespace dzSimulationFixtures;
 
@@ -116,6 +120,7 @@ private slots:
     void reads_data();
     void reads();
     void missingFile();
+    void readsPipe();
 };
 
 void tst_ObjectFiles::reads_data()
@@ -148,6 +153,16 @@ void tst_ObjectFiles::reads_data()
                           "0.3\n*DENSITY\n7.85e-9\n")
             << ""
             << "Steel include E rho";
+    // Read whole however large it is up to the limit of 4 MiB, and refused beyond it.
+    const QByteArray comments = QByteArray("# ").append(QByteArray(125, 'c')).append('\n');
+    QTest::newRow("material: its values after 4 MiB of comments less one line")
+            << "material"
+            << "long.mat" << comments.repeated(4 * 8192 - 1).append("E = 70 GPa\nnu = 0.33\n") << ""
+            << "long E=7e+10 nu=0.33";
+    QTest::newRow("material: one byte over 4 MiB")
+            << "material"
+            << "long.mat" << comments.repeated(4 * 8192).append('\n') << ""
+            << "FILE: is larger than 4194304 bytes";
     QTest::newRow("material: E without nu") << "material"
                                             << "e.mat" << QByteArray("E = 210 GPa\n") << ""
                                             << "FILE: E and nu go together: nu is missing";
@@ -414,6 +429,30 @@ void tst_ObjectFiles::missingFile()
     QVERIFY(!dzMaterial::read(QStringLiteral("/nonexistent/steel.mat"), &error));
     QVERIFY2(error.startsWith(QLatin1String("/nonexistent/steel.mat: cannot be read: ")),
              qPrintable(error));
+}
+
+void tst_ObjectFiles::readsPipe()
+{
+    // A file without a size, such as a named pipe, is read to its end, in as many pieces as
+    // that takes.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("piped"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QByteArray text =
+            QByteArray("# a comment line of the pipe\n").repeated(10000).append("last = 1\n");
+    std::thread writer([&] {
+        QFile pipe(path);
+        if (pipe.open(QIODevice::WriteOnly))
+            pipe.write(text);
+    });
+    QString error;
+    const std::optional<dzKeyValueFile> read = dzKeyValueFile::read(path, true, &error);
+    writer.join();
+    QVERIFY2(read, qPrintable(error));
+    QCOMPARE(read->lines().size(), 1);
+    QCOMPARE(read->lines().first().number, 10001);
+    QCOMPARE(read->lines().first().value, QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(tst_ObjectFiles)
