@@ -115,6 +115,8 @@ bool driver()
 void BM_DriverOverhead(benchmark::State &state)
 {
     qputenv("OMP_NUM_THREADS", "2");
+    // As dzsolver runs ccx: SPOOLES on one thread.
+    qputenv("CCX_NPROC_EQUATION_SOLVER", "1");
     qint64 hand = 0, through = 0;
     QElapsedTimer timer;
     for (auto _ : state) {

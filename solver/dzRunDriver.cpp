@@ -240,6 +240,11 @@ bool dzRunDriver::runProcess(const QString &program, const QStringList &argument
     }
     environment.insert(QStringLiteral("OMP_NUM_THREADS"), QString::number(m_threads));
     environment.insert(QStringLiteral("NUMBER_OF_CPUS"), QString::number(m_threads));
+    // ccx's threaded SPOOLES factorization now and then gives a plainly wrong solution (another
+    // displacement, a reaction that no longer balances the loads, a stress ten times too high)
+    // when its threads are held up, as on a loaded machine; one thread never did. The stiffness,
+    // the stresses and the matrix structure keep all the threads.
+    environment.insert(QStringLiteral("CCX_NPROC_EQUATION_SOLVER"), QStringLiteral("1"));
 
     QFile log(m_folder + QLatin1Char('/') + m_name + QStringLiteral(".ccx.log"));
     if (isCcx && !log.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

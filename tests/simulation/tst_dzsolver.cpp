@@ -261,11 +261,19 @@ void tst_Dzsolver::threads()
     QFile log(job.path(QStringLiteral("cube.ccx.log")));
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromLocal8Bit(log.readAll());
-    const QRegularExpression any(QStringLiteral("Using up to \\d+ cpu\\(s\\)"));
+    // SPOOLES factors on one thread whatever the count: its threads give wrong solutions now and
+    // then on a loaded machine.
+    const QRegularExpression any(QStringLiteral("(Using up to \\d+ cpu\\(s\\)) for (.+)\\."));
     auto match = any.globalMatch(text);
     QVERIFY(match.hasNext());
-    while (match.hasNext())
-        QCOMPARE(match.next().captured(0), used);
+    bool factored = false;
+    while (match.hasNext()) {
+        const QRegularExpressionMatch line = match.next();
+        const bool spooles = line.captured(2) == QLatin1String("spooles");
+        factored = factored || spooles;
+        QCOMPARE(line.captured(1), spooles ? QStringLiteral("Using up to 1 cpu(s)") : used);
+    }
+    QVERIFY(factored);
 }
 
 void tst_Dzsolver::failedRerunKeepsResults()
