@@ -58,6 +58,10 @@ bool runCcx(const QString &folder, const QString &name)
     QProcess ccx;
     ccx.setWorkingDirectory(folder);
     ccx.setProcessChannelMode(QProcess::MergedChannels);
+    // As dzsolver runs it: ccx's threaded factorization is not to be trusted on a busy machine.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CCX_NPROC_EQUATION_SOLVER"), QStringLiteral("1"));
+    ccx.setProcessEnvironment(environment);
     ccx.start(QStringLiteral("ccx"), {QStringLiteral("-i"), name});
     return ccx.waitForFinished(60000) && ccx.exitCode() == 0;
 }
