@@ -130,22 +130,23 @@ void tst_Runners::addedScheduler()
 {
     // A program's own scheduler, as the session fuzzer brings one: known by name to the
     // settings, the options and the help from then on, like the library's.
-    static const dzScheduler own {
-            QStringLiteral("own"),
-            [] {
-                return QList<QCommandLineOption> {QCommandLineOption(
-                        QStringLiteral("own-queue"), QStringLiteral("The queue."),
-                        QStringLiteral("name"))};
-            },
-            [](const QString &, const QString &value, QString *error) {
-                *error = QStringLiteral("no queue is named %1").arg(value);
-                return value != QLatin1String("bad");
-            },
-            [](const QString &) { return std::unique_ptr<dzRunner>(); }};
+    static const dzScheduler own {QStringLiteral("own"),
+                                  [] {
+                                      return QList<QCommandLineOption> {
+                                              QCommandLineOption(QStringLiteral("own-queue"),
+                                                                 QStringLiteral("The queue."),
+                                                                 QStringLiteral("name"))};
+                                  },
+                                  [](const QString &, const QString &value, QString *error) {
+                                      *error = QStringLiteral("no queue is named %1").arg(value);
+                                      return value != QLatin1String("bad");
+                                  },
+                                  [](const QString &) { return std::unique_ptr<dzRunner>(); }};
     QVERIFY(dzRunnerRegistry::add(&own));
     QCOMPARE(dzRunnerRegistry::find(QStringLiteral("own")), &own);
-    QCOMPARE(dzRunnerRegistry::names(),
-             QStringList({QStringLiteral("local"), QStringLiteral("slurm"), QStringLiteral("own")}));
+    QCOMPARE(
+            dzRunnerRegistry::names(),
+            QStringList({QStringLiteral("local"), QStringLiteral("slurm"), QStringLiteral("own")}));
     dzRunSettings settings;
     QString error;
     QVERIFY2(settings.set(QStringLiteral("scheduler"), QStringLiteral("own"), &error),
