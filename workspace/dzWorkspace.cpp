@@ -332,11 +332,6 @@ QString dzWorkspace::filePath(const QString &fileName) const
     return QDir::cleanPath(m_workdir.filePath(fileName));
 }
 
-QString dzWorkspace::inputFilePath(const QString &name) const
-{
-    return filePath(dzSolverInput::fileName(name));
-}
-
 void dzWorkspace::changed()
 {
     if (m_onChange)

@@ -168,7 +168,6 @@ private:
     // false after an Error (another session works there).
     bool mayChangeProcesses();
     void report(const QString &text, dzCommand::e_MessageType kind);
-    QString inputFilePath(const QString &name) const;
     QString filePath(const QString &fileName) const;
     // A reader's message with the paths as the user knows them: the typed one for the file that
     // was opened, the others relative to the working folder.
