@@ -170,7 +170,7 @@ template<typename TokenType>
 dzTokenizer &dzCommandParserTemplate<TokenType>::tokenizer()
 {
     if (!m_tokenizer)
-        m_tokenizer.reset(new dzTokenizer(m_descriptions));
+        m_tokenizer = dzTokenizer::create(m_descriptions);
     return *m_tokenizer;
 }
 

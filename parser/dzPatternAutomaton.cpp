@@ -749,9 +749,21 @@ bool dzPatternAutomaton::canStartWith(QChar c)
 {
     if (!m_valid)
         return false;
-    if (m_startState < 0)
-        m_startState = stateFor(QVector<int> {m_start}, AtStart);
-    return step(m_startState, c) >= 0;
+    // The step from the start leads on exactly when a character node in the start's closure for
+    // c's class takes c. Building the step's state would cost a state a unit, which an index over
+    // all 128 ASCII units pays for every pattern.
+    const int next = isWordUnit(c) ? 1 : 2;
+    QVector<int> &closed = m_startClosures[next - 1];
+    if (!m_startClosed[next - 1]) {
+        closure(QVector<int> {m_start}, AtStart, next, &closed);
+        m_startClosed[next - 1] = true;
+    }
+    for (int index : qAsConst(closed)) {
+        const Node &n = m_nodes.at(index);
+        if (n.kind == CharNode && m_sets.at(n.set).contains(c))
+            return true;
+    }
+    return false;
 }
 
 std::size_t dzPatternAutomaton::Memo::slotOf(qint64 key) const

@@ -100,6 +100,10 @@ private:
     QVector<CharSet> m_sets;
     int m_start = -1;
     int m_startState = -1;
+    // The start's closure before a word unit and before another one, for canStartWith, once
+    // known.
+    QVector<int> m_startClosures[2];
+    bool m_startClosed[2] = {false, false};
     bool m_valid = false;
     bool m_minimal = false;
 

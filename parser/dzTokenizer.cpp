@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <mutex>
 
 namespace dzParser {
 
@@ -594,6 +596,71 @@ dzTokenizer::dzTokenizer(const QList<dzToken> &descriptions)
         }
         m_firstMask[u] = mask;
     }
+}
+
+dzTokenizer::dzTokenizer(const dzTokenizer &other)
+    : m_descriptions(other.m_descriptions)
+    , m_words(other.m_words)
+    , m_wordDescriptions(other.m_wordDescriptions)
+    , m_trie(other.m_trie)
+{
+    std::copy(std::begin(other.m_rootChildren), std::end(other.m_rootChildren),
+              std::begin(m_rootChildren));
+    std::copy(std::begin(other.m_firstMask), std::end(other.m_firstMask), std::begin(m_firstMask));
+    // Element by element, so that no QRegExp and no automaton is shared with other: a shared one
+    // would be changed by two tokenizers at once, which may be on different threads.
+    m_makers.reserve(other.m_makers.size());
+    for (const dzTokenMaker &maker : other.m_makers)
+        m_makers.append(maker);
+    m_others.reserve(other.m_others.size());
+    for (const Entry &entry : other.m_others) {
+        m_others.append(entry);
+        if (entry.automaton) {
+            m_others.last().automaton.reset(new dzPatternAutomaton(*entry.automaton));
+            m_automata.append(m_others.last().automaton.data());
+        }
+    }
+}
+
+bool dzTokenizer::hasDescriptions(const QList<dzToken> &descriptions) const
+{
+    if (m_descriptions.isSharedWith(descriptions))
+        return true;
+    if (m_descriptions.size() != descriptions.size())
+        return false;
+    for (int i = 0; i < descriptions.size(); ++i) {
+        const dzToken &mine = m_descriptions.at(i);
+        const dzToken &theirs = descriptions.at(i);
+        // Pattern, syntax, case sensitivity and minimal matching: all that a match depends on.
+        if (mine.type != theirs.type || !(mine.regexp == theirs.regexp))
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<dzTokenizer> dzTokenizer::create(const QList<dzToken> &descriptions)
+{
+    // The tokenizers built last, newest first; they tokenize nothing, they are only copied. A few
+    // cover an application's parsers; one that changes its descriptions line by line only pays
+    // for the copy on top of the build.
+    static std::mutex mutex;
+    static std::deque<std::unique_ptr<const dzTokenizer>> built;
+    constexpr std::size_t kept = 4;
+    const std::lock_guard<std::mutex> locker(mutex);
+    for (auto it = built.begin(); it != built.end(); ++it) {
+        if ((*it)->hasDescriptions(descriptions)) {
+            std::unique_ptr<dzTokenizer> copy(new dzTokenizer(**it));
+            if (it != built.begin())
+                std::rotate(built.begin(), it, it + 1);
+            return copy;
+        }
+    }
+    std::unique_ptr<const dzTokenizer> fresh(new dzTokenizer(descriptions));
+    std::unique_ptr<dzTokenizer> copy(new dzTokenizer(*fresh));
+    built.push_front(std::move(fresh));
+    if (built.size() > kept)
+        built.pop_back();
+    return copy;
 }
 
 const QString &dzTokenizer::Subjects::at(int pos)

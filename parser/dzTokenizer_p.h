@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 namespace dzParser {
 
 // Turns every space between double quotes into a backslash and a space and drops the quotes.
@@ -103,6 +105,10 @@ class dzTokenizer
 {
 public:
     explicit dzTokenizer(const QList<dzToken> &descriptions);
+    // A tokenizer for descriptions, copied from one built earlier for the same descriptions where
+    // there is one: building the index costs more than tokenizing many lines, and every parser of
+    // an application usually has the same descriptions. Safe to call from any thread.
+    static std::unique_ptr<dzTokenizer> create(const QList<dzToken> &descriptions);
 
     bool tokenize(const QString &line, QList<dzToken> &tokens, QString &status);
 
@@ -149,6 +155,12 @@ public:
     }
 
 private:
+    // A copy that shares nothing that matching changes: it has its own patterns, automata and
+    // room, and learns nothing from what other copies tokenize.
+    dzTokenizer(const dzTokenizer &other);
+    dzTokenizer &operator=(const dzTokenizer &) = delete;
+    bool hasDescriptions(const QList<dzToken> &descriptions) const;
+
     enum Matcher {
         ProbeMatcher,
         AutomatonMatcher,

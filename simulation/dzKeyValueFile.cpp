@@ -101,8 +101,9 @@ std::optional<dzKeyValueFile> dzKeyValueFile::read(const QString &path, bool key
 bool dzKeyValueFile::numbers(const QString &value, int count, QVector<double> *numbers,
                              QString *unit, QString *error, bool allowFree)
 {
-    const QStringList words =
-            value.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // Compiled once: a file of many values would otherwise compile it for each.
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const QStringList words = value.split(space, Qt::SkipEmptyParts);
     numbers->clear();
     for (int i = 0; i < count; ++i) {
         if (i >= words.size()) {
