@@ -212,6 +212,22 @@ void parsePlain(benchmark::State &state, QString line)
     state.counters["blocks"] = counts.blocks;
 }
 
+// The first line of a parser made for it, as a program that makes a parser per session or per
+// window does: the line pays for the parser's tokenizer. With the same descriptions each time it
+// is a copy of one built before; with a description of its own each time it is built anew.
+void firstLineOfNewParser(benchmark::State &state, bool sameDescriptions)
+{
+    const dzCommandParser original = benchParser();
+    int made = 0;
+    for (auto _ : state) {
+        dzCommandParser parser = original;
+        if (!sameDescriptions)
+            dzTokenizerTestAccess::prepend(parser, Name,
+                                           QRegExp(QStringLiteral("x%1_[a-z]+").arg(made++)));
+        delete parser.parse(s_typical);
+    }
+}
+
 void tokenizeCustom(benchmark::State &state, int customs, bool dotted)
 {
     dzCommandParser parser = customParser(customs, dotted);
@@ -473,6 +489,11 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark((std::string("plain/parse ") + c.name).c_str(), parsePlain,
                                      c.line);
     }
+    benchmark::RegisterBenchmark("first line of a new parser", firstLineOfNewParser, true)
+            ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("first line of a new parser, descriptions of its own",
+                                 firstLineOfNewParser, false)
+            ->Unit(benchmark::kMicrosecond);
     // Length 0 is the typical line.
     const std::vector<int64_t> lengths = {0, 1000, 2000, 10000, 20000, 100000};
     for (int customs : {0, 1, 10}) {

@@ -636,13 +636,18 @@ void dzPatternAutomaton::closure(const QVector<int> &from, Before before, int ne
                                  QVector<int> *out) const
 {
     out->clear();
-    QVector<bool> seen(m_nodes.size(), false);
-    QVector<int> stack = from;
-    while (!stack.isEmpty()) {
-        const int index = stack.takeLast();
-        if (index < 0 || seen.at(index))
+    // The sets are kept from call to call: a closure is taken for each new step, and making them
+    // each time cost more than the walk.
+    std::vector<unsigned char> &seen = m_seen;
+    std::vector<int> &stack = m_stack;
+    seen.assign(std::size_t(m_nodes.size()), 0);
+    stack.assign(from.cbegin(), from.cend());
+    while (!stack.empty()) {
+        const int index = stack.back();
+        stack.pop_back();
+        if (index < 0 || seen[std::size_t(index)])
             continue;
-        seen[index] = true;
+        seen[std::size_t(index)] = 1;
         const Node &n = m_nodes.at(index);
         switch (n.kind) {
         case CharNode:
@@ -650,8 +655,8 @@ void dzPatternAutomaton::closure(const QVector<int> &from, Before before, int ne
             out->append(index);
             break;
         case SplitNode:
-            stack.append(n.alt);
-            stack.append(n.next);
+            stack.push_back(n.alt);
+            stack.push_back(n.next);
             break;
         case AssertNode: {
             const bool wordBefore = before == AfterWord;
@@ -674,7 +679,7 @@ void dzPatternAutomaton::closure(const QVector<int> &from, Before before, int ne
                 break;
             }
             if (holds)
-                stack.append(n.next);
+                stack.push_back(n.next);
             break;
         }
         }
@@ -714,7 +719,7 @@ bool dzPatternAutomaton::accepting(int state, int next)
 {
     State &s = m_states[state];
     if (s.accepting[next] < 0) {
-        QVector<int> closed;
+        QVector<int> &closed = m_closed;
         closure(s.nodes, s.before, next, &closed);
         s.accepting[next] = closed.contains(0) ? 1 : 0;
         if (next == 0)
@@ -729,9 +734,10 @@ int dzPatternAutomaton::step(int state, QChar c)
     if (u < 0x80 && m_ascii[std::size_t(state) * 128 + u] != -2)
         return m_ascii[std::size_t(state) * 128 + u];
     const bool word = isWordUnit(c);
-    QVector<int> closed;
+    QVector<int> &closed = m_closed;
     closure(m_states.at(state).nodes, m_states.at(state).before, word ? 1 : 2, &closed);
-    QVector<int> targets;
+    QVector<int> &targets = m_targets;
+    targets.clear();
     for (int index : qAsConst(closed)) {
         const Node &n = m_nodes.at(index);
         if (n.kind == CharNode && m_sets.at(n.set).contains(c))

@@ -107,6 +107,12 @@ private:
     bool m_valid = false;
     bool m_minimal = false;
 
+    // Room for step(), accepting() and closure(), kept between calls.
+    QVector<int> m_closed;
+    QVector<int> m_targets;
+    mutable std::vector<unsigned char> m_seen;
+    mutable std::vector<int> m_stack;
+
     QVector<State> m_states;
     // For the run's inner loop, in flat arrays: the next state of each state on each ASCII unit
     // (128 a state; -2 unknown, -1 dead), and whether a match ends at the end of the text (-1

@@ -65,6 +65,7 @@ private slots:
     void sharedRunsAgreeWithFreshOnes();
     void longLinesAsTheirParts_data();
     void longLinesAsTheirParts();
+    void parsersTellApartDescriptionsThatDifferInOneSetting();
 };
 
 void tst_Tokenizer::workedExamples_data()
@@ -473,6 +474,65 @@ void tst_Tokenizer::longLinesAsTheirParts()
     tokens.clear();
     QVERIFY(dzTokenizerTestAccess::tokenize(parser, parts.first(), tokens, status));
     QCOMPARE(tokens.size(), 1);
+}
+
+
+// Parsers with the same descriptions get copies of one tokenizer; descriptions that differ in
+// any setting a match depends on (case, minimal matching, syntax, kind, order) get their own,
+// also when there are more sets of descriptions than the tokenizers kept, and when a parser
+// whose tokenizer learned from its lines is copied.
+void tst_Tokenizer::parsersTellApartDescriptionsThatDifferInOneSetting()
+{
+    struct Variant
+    {
+        const char *name;
+        QList<dzToken> descriptions;
+    };
+    const auto one = [](e_TokenType kind, const char *pattern, Qt::CaseSensitivity cs,
+                        QRegExp::PatternSyntax syntax, bool minimal) {
+        QRegExp regexp(QString::fromUtf8(pattern), cs, syntax);
+        regexp.setMinimal(minimal);
+        return dzToken(kind, regexp);
+    };
+    const auto rs = QRegExp::RegExp;
+    const std::vector<Variant> variants = {
+            {"greedy", {one(Name, "a.*b", Qt::CaseSensitive, rs, false)}},
+            {"minimal", {one(Name, "a.*b", Qt::CaseSensitive, rs, true)}},
+            {"case-insensitive", {one(Name, "a.*b", Qt::CaseInsensitive, rs, false)}},
+            {"wildcard", {one(Name, "a*b", Qt::CaseSensitive, QRegExp::Wildcard, false)}},
+            {"regexp", {one(Name, "a*b", Qt::CaseSensitive, rs, false)}},
+            {"another kind", {one(Path, "a.*b", Qt::CaseSensitive, rs, false)}},
+            {"two, in order",
+             {one(Name, "[a-z]+", Qt::CaseSensitive, rs, false),
+              one(Number, "[a-z0-9]+", Qt::CaseSensitive, rs, false)}},
+            {"two, swapped",
+             {one(Number, "[a-z0-9]+", Qt::CaseSensitive, rs, false),
+              one(Name, "[a-z]+", Qt::CaseSensitive, rs, false)}},
+    };
+    const QStringList lines = {QStringLiteral("abab"), QStringLiteral("AxB"),
+                               QStringLiteral("acb ab"), QStringLiteral("abc 12")};
+    for (int round = 0; round < 3; ++round) {
+        for (const Variant &variant : variants) {
+            Template parser;
+            for (int i = int(variant.descriptions.size()) - 1; i >= 0; --i)
+                parser.prependTokenDescription(variant.descriptions.at(i).type,
+                                               variant.descriptions.at(i).regexp);
+            for (const QString &line : lines) {
+                const dzTest::Tokenized expected = dzTest::tokenizeByReference(
+                        dzTokenizerTestAccess::descriptions(parser), line);
+                const dzTest::Tokenized found = run(parser, line);
+                // A copy made after the lines above starts from the same descriptions.
+                Template copy = parser;
+                const dzTest::Tokenized copied = run(copy, line);
+                const QString where = QStringLiteral("%1, round %2, \"%3\"")
+                                              .arg(QLatin1String(variant.name))
+                                              .arg(round)
+                                              .arg(line);
+                QVERIFY2(dzTest::sameResult(found, expected), qPrintable(where));
+                QVERIFY2(dzTest::sameResult(copied, expected), qPrintable(where));
+            }
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_Tokenizer)
