@@ -476,7 +476,6 @@ void tst_Tokenizer::longLinesAsTheirParts()
     QCOMPARE(tokens.size(), 1);
 }
 
-
 // Parsers with the same descriptions get copies of one tokenizer; descriptions that differ in
 // any setting a match depends on (case, minimal matching, syntax, kind, order) get their own,
 // also when there are more sets of descriptions than the tokenizers kept, and when a parser
